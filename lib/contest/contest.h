@@ -1,0 +1,238 @@
+// contest/contest.h - the contest record: one whole programming contest.
+//
+// A contest lives in one tracked block (core/tracked_mem.h) obtained with
+// new_contest() and released with qor_free() by whoever created it. Its users,
+// problems, languages and submissions are held by value in fixed tables and are
+// found by id through direct index tables, so every lookup during the standings
+// passes is one index operation. Loaders (contest_load.h, ej_runlog.h,
+// serve_cfg.h) fill the record, the scoring passes (standings_pass.h) compute
+// on it, the pages and exporters print it.
+//
+// Single-threaded: a contest and the process-wide starttime table are unguarded.
+#pragma once
+
+// Capacities of a contest record; the record never grows.
+enum {
+    MAX_USERS = 6000,        // user_table entries
+    MAX_USER_ID = 30000,     // user ids 0 .. 29999 (user_by_id, starttime)
+    MAX_PROBLEMS = 200,      // problem_table entries and per-user problem slots
+    MAX_PROBLEM_ID = 10000,  // problem ids 0 .. 9999 (problem_by_id)
+    MAX_LANGUAGES = 20,      // language_table entries
+    MAX_LANGUAGE_ID = 1000,  // language ids 0 .. 999 (language_by_id)
+    MAX_SUBMITS = 3000,      // submissions and system events
+    MAX_STATUS = 20          // per-status counters: status codes 0 .. 19
+};
+
+// Status codes of submissions, in the order of the verdict table `verdicts`.
+enum {
+    ST_OK = 0,       // accepted
+    ST_RT = 1,       // run-time error
+    ST_TL = 2,       // time limit
+    ST_ML = 3,       // memory limit
+    ST_PE = 4,       // presentation error
+    ST_WA = 5,       // wrong answer
+    ST_JE = 6,       // judge error (check failed)
+    ST_CE = 7,       // compile error
+    ST_PT = 8,       // partial solution
+    ST_NO = 9,       // "NO"
+    ST_HZ = 10,      // any other verdict
+    ST_AC = 11,      // accepted, counted like 0
+    ST_WT = 12,      // "WT"
+    ST_TSC_ELIMINATION = 100, // system event: TSC elimination
+    ST_FREEZE = 101           // system event: standings freeze
+};
+
+// Contest types (field contest_type).
+enum {
+    CONTEST_ACM = 0,       // ACM-style: solved count, then penalty time
+    CONTEST_ACM_SCORE = 1, // ACM-style ranking on scores given with the submissions
+    CONTEST_CPR = 2,       // CPR: real-valued problem values shared among solvers
+    CONTEST_TSC = 5        // TSC: best scores with eliminations
+};
+
+// Contest flag bits (field flags).
+enum {
+    flag_acm = 0x1,
+    flag_penalty = 0x2,
+    flag_int_scores = 0x4,
+    flag_real_scores = 0x8,
+    flag_after_solved = 0x40,
+    flag_frozen = 0x80,
+    flag_ignore_ce = 0x100,
+    flag_keep_best = 0x200,
+    flag_finished = 0x400,
+    flag_virtual = 0x800,
+    flag_no_failed_test_view = 0x2000
+};
+
+// Per-problem bits of a user (field pflags).
+enum {
+    pf_tried = 0x1,
+    pf_solved = 0x2,
+    pf_partial = 0x20,
+    pf_frozen = 0x40,
+    pf_first = 0x80
+};
+
+// User bits (field flags); a new user has flags 1.
+enum {
+    uf_solver = 0x4,
+    uf_danger = 0x8,
+    uf_eliminated = 0x10
+};
+
+struct user {
+    int id;
+    char name[256];
+    int score[MAX_PROBLEMS];      // integer score per problem index
+    int best_time[MAX_PROBLEMS];  // TSC: time of the best score
+    double dscore[MAX_PROBLEMS];  // real score per problem (CPR)
+    int time[MAX_PROBLEMS];       // time of the last counted or scoring submission
+    int attempts[MAX_PROBLEMS];   // counted submissions
+    int pflags[MAX_PROBLEMS];     // pf_ bits
+    int total_score;
+    double total_dscore;
+    int penalty; // seconds
+    int flags;   // uf_ bits
+    int n_solved;
+    int n_counted;
+    int last_submit[MAX_PROBLEMS]; // submit_table index of the last counted or scoring one
+    int place_from;
+    int place_to;
+    int tsc_total;
+    int tsc_total_time;
+};
+
+struct problem {
+    int id;
+    char long_name[100];
+    char short_name[12];
+    int max_vm_size;
+    int time_limit;    // milliseconds
+    int java_time_adj; // milliseconds
+    int real_time_limit;
+    char dirname[200];
+    char input_file[200];
+    char output_file[200];
+    char test_pattern[200];
+    char answer_pattern[200];
+    char checker_file[200];
+    char tests_dir[200];
+    char interactor_cmd[200];
+    int checker_id;
+    int checker_lang;
+    int has_interactor;
+    int n_counted;
+    int by_status[MAX_STATUS];
+    int n_tried;
+    int n_solved;
+    int by_language[MAX_LANGUAGES];
+    int by_status_language[MAX_STATUS][MAX_LANGUAGES];
+    double cpr_score;
+    int full_score;
+    int join_id;
+};
+
+struct language {
+    int id;
+    char long_name[100];
+    char short_name[20]; // at most 10 characters are stored
+    char ext[10];
+    char note1[300];
+    char note2[300];
+    int n_counted;
+    int by_status[MAX_STATUS];
+};
+
+struct submit {
+    int run_id; // -1 for entries added by add_submit_body
+    int user_id;
+    int prob_id;
+    int lang_id;
+    int status;
+    int test;
+    int time; // seconds from the user's start
+    int score;
+    int counted;
+    int prev_submit; // same user's previous counted submission on the problem; -1 none
+    double dscore;
+    char source_path[100];
+    char report_path[100];
+};
+
+struct contest {
+    int contest_id;
+    int config_loaded;
+    int start_time;
+    int stop_time;
+    int current_time;
+    int duration;
+    int fog_time;
+    int unfog_time;
+    int elapsed;
+    int user_contest;
+    char name[1000];
+    char root_dir[1000];
+    char problems_url[1000];
+    int last_counted;
+    int last_accepted;
+    int solver;
+    int contest_type;
+    int flags;
+    int user_count;
+    user user_table[MAX_USERS];
+    user *user_by_id[MAX_USER_ID];
+    int problem_count;
+    problem problem_table[MAX_PROBLEMS];
+    int problem_by_id[MAX_PROBLEM_ID];
+    int language_count;
+    language language_table[MAX_LANGUAGES];
+    int language_by_id[MAX_LANGUAGE_ID];
+    int submit_count;
+    submit submit_table[MAX_SUBMITS];
+    int (*cmp_users)(const void *a, const void *b); // user entries, qsort style
+    int (*set_score)(contest *c, int submit_index);
+    int (*problem_score)(problem *p);
+    int (*print_header)(contest *c);
+    int (*print_user)(contest *c, int user_index);
+    int (*close_printout)();
+    int tsc_pending;
+    int tsc_skip;
+};
+
+// The moment (seconds from the contest start) at which each user id started;
+// non-zero only for virtual participants. Cleared by init_contest.
+extern int starttime[MAX_USER_ID];
+
+// A new contest record in one tracked block, cleared and reset by init_contest.
+// Returns null when no memory is available. Release it with qor_free().
+contest *new_contest();
+
+// Resets the header, counts, slots and id tables of c and clears starttime;
+// leaves the time fields, the printing slots and the table entries as they are.
+// Returns 0.
+int init_contest(contest *c);
+
+// Each resets one entry (see contest.cpp for the fields). Return 0.
+int init_user(user *u);
+int init_problem(problem *p);
+int init_language(language *l);
+int init_submit(submit *s);
+
+// Returns 1 when a user with this id is in user_table, else 0.
+int contest_check_user(const contest *c, int id);
+
+// Adds user `id` with at most 255 characters of name.
+// Returns 0 when added; 1 when the id is already present (nothing changes);
+// -1 when the id lies outside 0 .. MAX_USER_ID - 1 or user_table is full.
+int contest_add_user(contest *c, int id, const char *name);
+
+// Adds a language; ext is derived from the short name (at most 10 characters
+// stored). Returns 0 when added; 1 when the id is already present; -1 when the id
+// lies outside 0 .. MAX_LANGUAGE_ID - 1 or language_table is full.
+int contest_add_language(contest *c, int id, const char *long_name, const char *short_name,
+                         const char *note1, const char *note2);
+
+// Default slot operations of a reset contest: both do nothing and return 0.
+int an_empty_function1(problem *p);
+int an_empty_function2(contest *c, int submit_index);

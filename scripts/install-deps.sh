@@ -1,0 +1,25 @@
+#!/bin/sh
+# install-deps.sh [demo|test] - installs with apt-get whatever a Debian machine
+# lacks for building the project (demo) or for building and testing it (test).
+set -eu
+what=${1:-test}
+packages="cmake make g++ zlib1g-dev"
+if [ "$what" = test ]; then
+    packages="$packages libgtest-dev libxml2-utils lighttpd chromium curl"
+fi
+missing=""
+for p in $packages; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+        missing="$missing $p"
+done
+[ -n "$missing" ] || exit 0
+echo "installing:$missing"
+if [ "$(id -u)" -eq 0 ]; then
+    sudo=""
+else
+    sudo="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+# shellcheck disable=SC2086
+$sudo apt-get install -y -qq --no-install-recommends $missing

@@ -1,0 +1,1 @@
+// contest.cpp - being written.

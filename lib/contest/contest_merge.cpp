@@ -1,0 +1,1 @@
+// contest_merge.cpp - being written.

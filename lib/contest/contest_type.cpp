@@ -1,0 +1,1 @@
+// contest_type.cpp - being written.

@@ -1,0 +1,1 @@
+// scoring.cpp - being written.

@@ -1,0 +1,1 @@
+// standings_pass.cpp - being written.

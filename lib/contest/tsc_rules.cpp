@@ -1,0 +1,1 @@
+// tsc_rules.cpp - being written.

@@ -1,0 +1,1 @@
+// tracked_mem.cpp - being written.

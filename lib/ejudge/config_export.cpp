@@ -1,0 +1,1 @@
+// config_export.cpp - being written.

@@ -1,0 +1,1 @@
+// ej_runlog.cpp - being written.

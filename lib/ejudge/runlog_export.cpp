@@ -1,0 +1,1 @@
+// runlog_export.cpp - being written.

@@ -1,0 +1,1 @@
+// serve_cfg.cpp - being written.

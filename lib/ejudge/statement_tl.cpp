@@ -1,0 +1,1 @@
+// statement_tl.cpp - being written.

@@ -1,0 +1,1 @@
+// coach_list.cpp - being written.

@@ -1,0 +1,1 @@
+// site_config.cpp - being written.

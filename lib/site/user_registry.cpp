@@ -1,0 +1,1 @@
+// user_registry.cpp - being written.

@@ -1,0 +1,1 @@
+// subst.cpp - being written.

@@ -1,0 +1,1 @@
+// var_store.cpp - being written.

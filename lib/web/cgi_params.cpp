@@ -1,0 +1,1 @@
+// cgi_params.cpp - being written.

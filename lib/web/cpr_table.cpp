@@ -1,0 +1,1 @@
+// cpr_table.cpp - being written.

@@ -1,0 +1,1 @@
+// html_page.cpp - being written.

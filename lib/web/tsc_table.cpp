@@ -1,0 +1,1 @@
+// tsc_table.cpp - being written.

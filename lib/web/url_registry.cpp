@@ -1,0 +1,1 @@
+// url_registry.cpp - being written.

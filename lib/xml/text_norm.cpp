@@ -1,0 +1,1 @@
+// text_norm.cpp - being written.

@@ -1,0 +1,1 @@
+// xml_scan.cpp - being written.

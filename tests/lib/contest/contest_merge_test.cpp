@@ -1,0 +1,1 @@
+// contest_merge_test.cpp - being written.

@@ -1,0 +1,1 @@
+// contest_test.cpp - being written.

@@ -1,0 +1,1 @@
+// contest_type_test.cpp - being written.

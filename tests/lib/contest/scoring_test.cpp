@@ -1,0 +1,1 @@
+// scoring_test.cpp - being written.

@@ -1,0 +1,1 @@
+// standings_pass_test.cpp - being written.

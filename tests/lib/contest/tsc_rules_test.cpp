@@ -1,0 +1,1 @@
+// tsc_rules_test.cpp - being written.

@@ -1,0 +1,1 @@
+// text_buf_test.cpp - being written.

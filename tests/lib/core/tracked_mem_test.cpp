@@ -1,0 +1,1 @@
+// tracked_mem_test.cpp - being written.

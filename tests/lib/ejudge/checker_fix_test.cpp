@@ -1,0 +1,1 @@
+// checker_fix_test.cpp - being written.

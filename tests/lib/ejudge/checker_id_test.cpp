@@ -1,0 +1,1 @@
+// checker_id_test.cpp - being written.

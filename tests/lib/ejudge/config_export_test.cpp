@@ -1,0 +1,1 @@
+// config_export_test.cpp - being written.

@@ -1,0 +1,1 @@
+// contest_load_test.cpp - being written.

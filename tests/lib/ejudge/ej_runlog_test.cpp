@@ -1,0 +1,1 @@
+// ej_runlog_test.cpp - being written.

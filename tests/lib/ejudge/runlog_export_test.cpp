@@ -1,0 +1,1 @@
+// runlog_export_test.cpp - being written.

@@ -1,0 +1,1 @@
+// serve_cfg_test.cpp - being written.

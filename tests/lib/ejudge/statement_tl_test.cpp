@@ -1,0 +1,1 @@
+// statement_tl_test.cpp - being written.

@@ -1,0 +1,1 @@
+// coach_list_test.cpp - being written.

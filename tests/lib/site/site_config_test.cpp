@@ -1,0 +1,1 @@
+// site_config_test.cpp - being written.

@@ -1,0 +1,1 @@
+// user_registry_test.cpp - being written.

@@ -1,0 +1,1 @@
+// subst_test.cpp - being written.

@@ -1,0 +1,1 @@
+// var_store_test.cpp - being written.

@@ -1,0 +1,1 @@
+// cgi_params_test.cpp - being written.

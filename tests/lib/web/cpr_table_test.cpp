@@ -1,0 +1,1 @@
+// cpr_table_test.cpp - being written.

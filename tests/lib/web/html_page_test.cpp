@@ -1,0 +1,1 @@
+// html_page_test.cpp - being written.

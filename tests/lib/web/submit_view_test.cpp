@@ -1,0 +1,1 @@
+// submit_view_test.cpp - being written.

@@ -1,0 +1,1 @@
+// tsc_table_test.cpp - being written.

@@ -1,0 +1,1 @@
+// url_registry_test.cpp - being written.

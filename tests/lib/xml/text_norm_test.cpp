@@ -1,0 +1,1 @@
+// text_norm_test.cpp - being written.

@@ -1,0 +1,1 @@
+// xml_scan_test.cpp - being written.

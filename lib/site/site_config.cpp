@@ -1,1 +1,176 @@
-// site_config.cpp - being written.
+// site_config.cpp - reading the site configuration file.
+//
+// The file is read line by line with a 1000-byte buffer (a longer line is taken
+// in pieces, each scanned as a line of its own), each line trimmed with norm()
+// and scanned with parse_xml_tag(); only self-closing elements count. Numbers
+// are read as "%d" reads them; a value that is not a number, or one outside the
+// int range, leaves its variable unchanged.
+#include "site/site_config.h"
+
+#include "contest/contest.h"
+#include "contest/tsc_rules.h"
+#include "core/field_copy.h"
+#include "core/tracked_mem.h"
+#include "web/html_page.h"
+#include "xml/text_norm.h"
+#include "xml/xml_scan.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+char qor_config_path[1000] = "";
+
+char ejudge_path[1000] = "";
+char ejudge_contests_path[1000] = "";
+char ejudge_data[1000] = "";
+int qor_timeshift = 0;
+int default_contest_id = 0;
+
+cnf_contest cnf_contests[MAX_CNF_CONTESTS];
+int n_contests = 0;
+
+int cont_tsc_waiting_time = 0;
+int cont_tsc_percentage = 0;
+int cont_max_submits = 0;
+
+namespace
+{
+
+struct file_closer {
+    void operator()(FILE *f) const
+    {
+        if (f)
+            std::fclose(f);
+    }
+};
+using file_ptr = std::unique_ptr<FILE, file_closer>;
+
+enum { ATTR_SIZE = 1000 };
+
+// Reads attribute `name` of the current line as "%d" would. Returns 1 with *value
+// set, or 0 (absent, not a number, out of range) with *value untouched.
+int attr_int(const char *name, int *value)
+{
+    char text[ATTR_SIZE];
+    if (!get_attr_value(name, text, sizeof text))
+        return 0;
+    const char *s = text;
+    while (std::isspace(static_cast<unsigned char>(*s)))
+        ++s;
+    const char *digits = (*s == '+' || *s == '-') ? s + 1 : s;
+    if (!std::isdigit(static_cast<unsigned char>(*digits)))
+        return 0;
+    errno = 0;
+    const long v = std::strtol(s, nullptr, 10);
+    if (errno == ERANGE || v < INT_MIN || v > INT_MAX)
+        return 0;
+    *value = static_cast<int>(v);
+    return 1;
+}
+
+// Reads attribute `name` as a number into *value, or sets *value to 0 when absent.
+void attr_int_or_zero(const char *name, int *value)
+{
+    char text[ATTR_SIZE];
+    if (!get_attr_value(name, text, sizeof text)) {
+        *value = 0;
+        return;
+    }
+    attr_int(name, value);
+}
+
+int scoring_type(const char *text)
+{
+    if (std::strcmp(text, "cpr") == 0)
+        return CONTEST_CPR;
+    if (std::strcmp(text, "tsc") == 0)
+        return CONTEST_TSC;
+    return CONTEST_ACM;
+}
+
+void read_contest()
+{
+    if (n_contests >= MAX_CNF_CONTESTS)
+        return;
+    cnf_contest &e = cnf_contests[n_contests];
+    attr_int("id", &e.id);
+    char text[ATTR_SIZE];
+    get_attr_value("scoring", text, sizeof text);
+    e.scoring = scoring_type(text);
+    attr_int_or_zero("tsc_waiting_time", &cont_tsc_waiting_time);
+    attr_int_or_zero("tsc_percentage", &cont_tsc_percentage);
+    attr_int_or_zero("tsc_max_submits", &cont_max_submits);
+    ++n_contests;
+}
+
+void read_line()
+{
+    char text[ATTR_SIZE];
+    if (check_xml_tag("ejudge") == XML_SELF_CLOSE) {
+        get_attr_value("path", text, sizeof text);
+        copy_field(ejudge_path, text);
+        get_attr_value("contests", text, sizeof text);
+        copy_field(ejudge_contests_path, text);
+        get_attr_value("data", text, sizeof text);
+        copy_field(ejudge_data, text);
+    } else if (check_xml_tag("timezone") == XML_SELF_CLOSE) {
+        attr_int("shift", &qor_timeshift);
+    } else if (check_xml_tag("scoring") == XML_SELF_CLOSE) {
+        get_attr_value("type", text, sizeof text);
+        if (std::strcmp(text, "tsc") == 0) {
+            attr_int("tsc_waiting_time", &tsc_waiting_time);
+            attr_int("tsc_percentage", &tsc_percentage);
+            attr_int("tsc_max_submits", &tsc_max_submits);
+        }
+    } else if (check_xml_tag("default") == XML_SELF_CLOSE) {
+        attr_int("contest_id", &default_contest_id);
+    } else if (check_xml_tag("css") == XML_SELF_CLOSE) {
+        get_attr_value("path", text, sizeof text);
+        copy_field(css_path, text);
+    } else if (check_xml_tag("contest") == XML_SELF_CLOSE) {
+        read_contest();
+    }
+}
+
+} // namespace
+
+const char *qor_config_file()
+{
+    if (qor_config_path[0])
+        return qor_config_path;
+    const char *const env = std::getenv(QOR_CONFIG_ENV);
+    if (env && *env)
+        return env;
+    return QOR_DEFAULT_CONFIG;
+}
+
+int parse_xml_config()
+{
+    n_contests = 0;
+    file_ptr in(std::fopen(qor_config_file(), "r"));
+    if (!in) {
+        html_out_error("Cannot find config!");
+        qor_exit(1);
+    }
+    char line[1000];
+    while (std::fgets(line, sizeof line, in.get())) {
+        norm(line);
+        parse_xml_tag(line);
+        read_line();
+    }
+    return 0;
+}
+
+int seek_contest_id(const int contest_id)
+{
+    const int n = n_contests < MAX_CNF_CONTESTS ? n_contests : MAX_CNF_CONTESTS;
+    for (int i = 0; i < n; ++i)
+        if (cnf_contests[i].id == contest_id)
+            return cnf_contests[i].scoring;
+    return -1;
+}

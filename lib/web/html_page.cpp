@@ -1,1 +1,99 @@
-// html_page.cpp - being written.
+// html_page.cpp - page framing, verdict texts and the contest-time banner.
+#include "web/html_page.h"
+
+#include "contest/contest.h"
+#include "web/cgi_params.h"
+
+#include <cstdio>
+
+int qor_html_started = 0;
+char css_path[1000] = "";
+
+const char verdicts[13][3] = {"OK", "RT", "TL", "ML", "PE", "WA", "JE",
+                              "CE", "PT", "NO", "HZ", "AC", "WT"};
+
+namespace
+{
+
+// The banner's hh:mm:ss: t / 3600, (t / 60) mod 60, t mod 60.
+struct hms {
+    int h, m, s;
+};
+
+hms split_time(const int t)
+{
+    return {t / 3600, (t / 60) % 60, t % 60};
+}
+
+} // namespace
+
+int start_html_output()
+{
+    if (!in_cgi)
+        return -1;
+    if (qor_html_started)
+        return 1;
+    std::printf("Content-type: text/html\n\n");
+    qor_html_started = 1;
+    return 0;
+}
+
+int print_html_header()
+{
+    start_html_output();
+    std::printf("<html>\n");
+    std::printf("<head>\n<META http-equiv=\"Content-Type\" content=\"text/html; "
+                "charset=utf-8\">\n<meta HTTP-EQUIV=\"Pragma\" CONTENT=\"no-cache\">\n");
+    std::printf("<meta HTTP-EQUIV=\"Expires\" CONTENT=\"0\">\n");
+    std::printf("<META http-equiv=\"Cache-Control\" content=\" no-store, no-cache, "
+                "must-revalidate, pre-check=0, post-check=0, max-age=0\"><link "
+                "rel=\"stylesheet\" type=\"text/css\" href=\"%s\">\n",
+                css_path);
+    std::printf("</head>\n<body>\n");
+    return 0;
+}
+
+int html_out_error(const char *message)
+{
+    const char *const text = message ? message : "";
+    if (in_cgi) {
+        start_html_output();
+        std::printf("<html><body>\n");
+        std::printf("QOR_Lib ERROR: %s\n", text);
+        std::printf("</body></html>\n");
+    } else {
+        std::fprintf(stderr, "ERROR: %s\n", text);
+    }
+    std::fflush(nullptr);
+    return 0;
+}
+
+const char *print_verdict(const int code)
+{
+    if (code < 0 || code > ST_HZ)
+        return verdicts[ST_HZ];
+    return verdicts[code];
+}
+
+void print_times(contest *c)
+{
+    if (!c)
+        return;
+    const hms e = split_time(c->elapsed);
+    const hms d = split_time(c->duration);
+    std::printf("<p>\n");
+    if (c->flags & flag_frozen) {
+        std::printf("<center>Running, frozen: <b>%02d:%02d:%02d</b> of "
+                    "<b>%02d:%02d:%02d</b></center>\n",
+                    e.h, e.m, e.s, d.h, d.m, d.s);
+    } else if (c->elapsed < c->duration) {
+        std::printf("<center>Running: <b>%02d:%02d:%02d</b> of <b>%02d:%02d:%02d</b></center>\n",
+                    e.h, e.m, e.s, d.h, d.m, d.s);
+    } else if (c->start_time == 0) {
+        std::printf("<center>Not Started!</center>\n");
+    } else {
+        std::printf("<center>Finished after <b>%02d:%02d:%02d</b></center>\n", d.h, d.m, d.s);
+        c->flags |= flag_finished;
+    }
+    std::printf("</p>\n");
+}

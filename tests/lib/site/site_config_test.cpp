@@ -1,1 +1,257 @@
-// site_config_test.cpp - being written.
+#include "site/site_config.h"
+
+#include "contest/tsc_rules.h"
+#include "core/field_copy.h"
+#include "web/cgi_params.h"
+#include "web/html_page.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+std::string fixture(const char *name)
+{
+    const char *const dir = std::getenv("QOR_TEST_DATA");
+    return std::string(dir ? dir : ".") + "/data/site_config/" + name;
+}
+
+class SiteConfig : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        unsetenv(QOR_CONFIG_ENV);
+        qor_config_path[0] = '\0';
+        ejudge_path[0] = ejudge_contests_path[0] = ejudge_data[0] = '\0';
+        css_path[0] = '\0';
+        qor_timeshift = 0;
+        default_contest_id = 0;
+        std::memset(cnf_contests, 0, sizeof cnf_contests);
+        n_contests = 0;
+        cont_tsc_waiting_time = cont_tsc_percentage = cont_max_submits = 0;
+        tsc_waiting_time = 1800;
+        tsc_percentage = 25;
+        tsc_max_submits = 3;
+        in_cgi = 0;
+        qor_html_started = 0;
+        char tmpl[] = "/tmp/site_config_test.XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(tmpl));
+        dir_ = tmpl;
+    }
+
+    void TearDown() override
+    {
+        for (const std::string &f : scratch_)
+            std::remove(f.c_str());
+        rmdir(dir_.c_str());
+    }
+
+    void read(const char *name)
+    {
+        copy_field(qor_config_path, fixture(name).c_str());
+        ASSERT_EQ(0, parse_xml_config());
+    }
+
+    std::string write_scratch(const char *name, const std::string &text)
+    {
+        const std::string path = dir_ + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        scratch_.push_back(path);
+        return path;
+    }
+
+    std::string dir_;
+    std::vector<std::string> scratch_;
+};
+
+TEST_F(SiteConfig, ReadsEveryElement)
+{
+    read("full.xml");
+    EXPECT_STREQ("/srv/ejudge", ejudge_path);
+    EXPECT_STREQ("/srv/judges", ejudge_contests_path);
+    EXPECT_STREQ("/srv/ejudge/data", ejudge_data);
+    EXPECT_EQ(-3, qor_timeshift);
+    EXPECT_EQ(600, tsc_waiting_time);
+    EXPECT_EQ(40, tsc_percentage);
+    EXPECT_EQ(5, tsc_max_submits);
+    EXPECT_EQ(12, default_contest_id);
+    EXPECT_STREQ("/qor/main.css", css_path);
+    ASSERT_EQ(2, n_contests);
+    EXPECT_EQ(12, cnf_contests[0].id);
+    EXPECT_EQ(2, cnf_contests[0].scoring);
+    EXPECT_EQ(13, cnf_contests[1].id);
+    EXPECT_EQ(5, cnf_contests[1].scoring);
+    EXPECT_EQ(900, cont_tsc_waiting_time);
+    EXPECT_EQ(30, cont_tsc_percentage);
+    EXPECT_EQ(2, cont_max_submits);
+    EXPECT_EQ(2, seek_contest_id(12));
+    EXPECT_EQ(5, seek_contest_id(13));
+    EXPECT_EQ(-1, seek_contest_id(14));
+}
+
+TEST_F(SiteConfig, CssOnlyLeavesTheRestAtDefaults)
+{
+    read("css_only.xml");
+    EXPECT_STREQ("style.css", css_path);
+    EXPECT_EQ(0, n_contests);
+    EXPECT_STREQ("", ejudge_path);
+    EXPECT_STREQ("", ejudge_contests_path);
+    EXPECT_STREQ("", ejudge_data);
+    EXPECT_EQ(1800, tsc_waiting_time);
+    EXPECT_EQ(25, tsc_percentage);
+    EXPECT_EQ(3, tsc_max_submits);
+    EXPECT_EQ(-1, seek_contest_id(0));
+}
+
+TEST_F(SiteConfig, OnlyTscScoringChangesSiteParameters)
+{
+    // acm, "TSC" and a type-less element are ignored; a non-number or a number
+    // outside int leaves its parameter as it was.
+    read("scoring.xml");
+    EXPECT_EQ(1800, tsc_waiting_time);
+    EXPECT_EQ(50, tsc_percentage);
+    EXPECT_EQ(3, tsc_max_submits);
+}
+
+TEST_F(SiteConfig, ContestEntries)
+{
+    read("contests.xml");
+    struct entry_case {
+        int id;
+        int scoring;
+    };
+    // The fifth and sixth elements carry no usable id and keep the entry's old one.
+    const entry_case expected[] = {{7, 5}, {7, 2}, {8, 0}, {9, 0}, {0, 2}, {0, 5}};
+    ASSERT_EQ(6, n_contests);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(expected[i].id, cnf_contests[i].id);
+        EXPECT_EQ(expected[i].scoring, cnf_contests[i].scoring);
+    }
+    EXPECT_EQ(5, seek_contest_id(7));
+    EXPECT_EQ(0, seek_contest_id(8));
+    EXPECT_EQ(-1, seek_contest_id(11));
+    EXPECT_EQ(-1, seek_contest_id(12));
+    EXPECT_EQ(0, cont_tsc_waiting_time);
+}
+
+TEST_F(SiteConfig, PerContestTscValuesDescribeLastContest)
+{
+    read("tsc_then_plain.xml");
+    EXPECT_EQ(0, cont_tsc_waiting_time);
+    EXPECT_EQ(0, cont_tsc_percentage);
+    EXPECT_EQ(0, cont_max_submits);
+}
+
+TEST_F(SiteConfig, IgnoresOtherLinesAndBadNumbers)
+{
+    read("ignored.xml");
+    EXPECT_STREQ("", ejudge_path);
+    EXPECT_STREQ("/ok.css", css_path);
+    EXPECT_EQ(0, qor_timeshift);
+    EXPECT_EQ(7, default_contest_id); // read as "%d" reads "7x"
+}
+
+TEST_F(SiteConfig, MissingAttributesEmptyTextsKeepNumbers)
+{
+    copy_field(ejudge_path, "/old");
+    copy_field(ejudge_data, "/old/data");
+    copy_field(css_path, "/old.css");
+    qor_timeshift = 4;
+    default_contest_id = 9;
+    read("partial.xml");
+    EXPECT_STREQ("", ejudge_path);
+    EXPECT_STREQ("/srv/judges", ejudge_contests_path);
+    EXPECT_STREQ("", ejudge_data);
+    EXPECT_STREQ("", css_path);
+    EXPECT_EQ(4, qor_timeshift);
+    EXPECT_EQ(9, default_contest_id);
+}
+
+TEST_F(SiteConfig, SecondReadingRestartsContestsOnly)
+{
+    read("full.xml");
+    read("css_only.xml");
+    EXPECT_EQ(0, n_contests);
+    EXPECT_EQ(-1, seek_contest_id(12));
+    EXPECT_STREQ("/srv/ejudge", ejudge_path);
+    EXPECT_STREQ("style.css", css_path);
+    EXPECT_EQ(600, tsc_waiting_time);
+}
+
+TEST_F(SiteConfig, StoresAtMostTableOfContests)
+{
+    std::ostringstream text;
+    for (int i = 1; i <= 1001; ++i) {
+        text << "<contest id=\"" << i << "\" scoring=\"" << (i % 2 ? "cpr" : "tsc") << "\"";
+        if (i >= 1000)
+            text << " tsc_waiting_time=\"" << i << "\"";
+        text << "/>\n";
+    }
+    copy_field(qor_config_path, write_scratch("many.xml", text.str()).c_str());
+    ASSERT_EQ(0, parse_xml_config());
+    EXPECT_EQ(1000, n_contests);
+    EXPECT_EQ(5, seek_contest_id(1000));
+    EXPECT_EQ(-1, seek_contest_id(1001));
+    EXPECT_EQ(1000, cont_tsc_waiting_time);
+}
+
+TEST_F(SiteConfig, LongLineIsReadInPieces)
+{
+    const std::string text = "<!-- " + std::string(2500, '-') + " -->\n<css path=\"after.css\"/>\n";
+    copy_field(qor_config_path, write_scratch("long.xml", text).c_str());
+    ASSERT_EQ(0, parse_xml_config());
+    EXPECT_STREQ("after.css", css_path);
+}
+
+TEST_F(SiteConfig, ProgramPathWinsOverEnvironmentOverDefault)
+{
+    EXPECT_STREQ("/home/ejudge/qor_lib/config.xml", qor_config_file());
+    setenv(QOR_CONFIG_ENV, "", 1);
+    EXPECT_STREQ("/home/ejudge/qor_lib/config.xml", qor_config_file());
+    setenv(QOR_CONFIG_ENV, fixture("css_only.xml").c_str(), 1);
+    EXPECT_EQ(fixture("css_only.xml"), qor_config_file());
+    ASSERT_EQ(0, parse_xml_config());
+    EXPECT_STREQ("style.css", css_path);
+    copy_field(qor_config_path, fixture("full.xml").c_str());
+    EXPECT_EQ(fixture("full.xml"), qor_config_file());
+}
+
+TEST_F(SiteConfig, MissingFileOnConsoleEndsWithStatusOne)
+{
+    copy_field(qor_config_path, (dir_ + "/absent.xml").c_str());
+    EXPECT_EXIT(parse_xml_config(), testing::ExitedWithCode(1), "^ERROR: Cannot find config!\n$");
+}
+
+TEST_F(SiteConfig, MissingFileUnderCgiPrintsErrorPage)
+{
+    copy_field(qor_config_path, (dir_ + "/absent.xml").c_str());
+    const std::string page = dir_ + "/page.html";
+    scratch_.push_back(page);
+    in_cgi = 1;
+    EXPECT_EXIT(
+        {
+            if (!std::freopen(page.c_str(), "w", stdout))
+                std::exit(99);
+            parse_xml_config();
+        },
+        testing::ExitedWithCode(1), "");
+    std::ifstream in(page);
+    std::stringstream got;
+    got << in.rdbuf();
+    EXPECT_EQ("Content-type: text/html\n\n<html><body>\nQOR_Lib ERROR: Cannot find "
+              "config!\n</body></html>\n",
+              got.str());
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+// site/site_config.h - the site configuration file of a web installation.
+//
+// One small XML file, one element per line, tells where ejudge keeps its contest
+// configurations and data, the site's time-zone shift, the site-wide TSC
+// parameters (contest/tsc_rules.h), the contest shown by default, the page
+// stylesheet (css_path, web/html_page.h) and the contests the site serves with
+// the scoring system of each. Only self-closing elements are read:
+//
+//   <ejudge path="/home/ejudge" contests="/home/judges" data="/home/ejudge/data"/>
+//   <timezone shift="3"/>
+//   <scoring type="tsc" tsc_waiting_time="1800" tsc_percentage="25" tsc_max_submits="3"/>
+//   <default contest_id="12"/>
+//   <css path="/qor/main.css"/>
+//   <contest id="12" scoring="cpr"/>
+//   <contest id="13" scoring="tsc" tsc_waiting_time="600"/>
+//
+// Which file is read: qor_config_path when a program set it, else the value of
+// the environment variable QOR_LIB_CONFIG when set and not empty (a web server
+// can set it for its CGI programs), else QOR_DEFAULT_CONFIG.
+//
+// Process-wide and unguarded: single-threaded use only.
+#pragma once
+
+#include "web/html_page.h" // css_path
+
+#define QOR_DEFAULT_CONFIG "/home/ejudge/qor_lib/config.xml"
+#define QOR_CONFIG_ENV "QOR_LIB_CONFIG"
+
+enum { MAX_CNF_CONTESTS = 1000 };
+
+// A contest the site serves: its ejudge number and its contest type
+// (contest/contest.h: 0 ACM, 2 CPR, 5 TSC).
+struct cnf_contest {
+    int id;
+    int scoring;
+};
+
+extern char qor_config_path[1000]; // set by a program to read another file; empty by default
+
+extern char ejudge_path[1000];          // `ejudge` path: root of the installation
+extern char ejudge_contests_path[1000]; // `ejudge` contests: the contests' configuration dirs
+extern char ejudge_data[1000];          // `ejudge` data: ejudge's data directory
+extern int qor_timeshift;               // `timezone` shift; not applied by the library
+extern int default_contest_id;          // `default` contest_id
+
+extern cnf_contest cnf_contests[MAX_CNF_CONTESTS];
+extern int n_contests;
+
+// TSC attributes of the last `contest` element read (0 where it had none).
+extern int cont_tsc_waiting_time;
+extern int cont_tsc_percentage;
+extern int cont_max_submits;
+
+// The file parse_xml_config() reads, by the order above. Never null.
+const char *qor_config_file();
+
+// Reads the site configuration into the variables above. n_contests starts at 0;
+// nothing else is reset, so later elements (and later readings) overwrite only
+// what they set. A `contest` scoring of "cpr" gives 2, "tsc" 5, anything else
+// (absent included) 0, the plain ACM ranking. Contest elements past the
+// MAX_CNF_CONTESTS-th are ignored, TSC attributes included.
+// Returns 0. When the file cannot be opened, reports "Cannot find config!"
+// through html_out_error() and ends the process with status 1 (qor_exit).
+int parse_xml_config();
+
+// Returns the scoring of the first entry of cnf_contests with this id; -1 when
+// no entry has it.
+int seek_contest_id(int contest_id);

@@ -1,1 +1,169 @@
-// submit_view.cpp - being written.
+// submit_view.cpp - the page that shows the source of one submission.
+//
+// The selector lists the user's counted submissions on the problem by walking
+// the prev_submit chain that the statistics pass built, from the user's
+// last_submit on the problem back to the first. The walk only moves to earlier
+// entries of the same user and problem, so a damaged chain ends it instead of
+// looping or listing somebody else's run.
+//
+// The source is read with zlib, which reads plain and gzip'd files alike, in
+// pieces of at most 999 bytes; each piece is printed up to its first zero byte
+// with '&', '<' and '>' escaped.
+#include "web/submit_view.h"
+
+#include "contest/contest.h"
+#include "web/cgi_params.h"
+#include "web/html_page.h"
+#include "web/web_tables_private.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+struct gz_closer {
+    void operator()(gzFile f) const
+    {
+        if (f)
+            gzclose(f);
+    }
+};
+using gz_ptr = std::unique_ptr<gzFile_s, gz_closer>;
+
+// Verdicts that carry no failing test number.
+bool passed_tests(int status)
+{
+    return status == ST_OK || status == ST_CE || status == ST_AC;
+}
+
+gz_ptr open_source(const char *path)
+{
+    gz_ptr in(gzopen(path, "r"));
+    if (!in) {
+        const std::string gz_path = std::string(path) + ".gz";
+        in.reset(gzopen(gz_path.c_str(), "r"));
+    }
+    return in;
+}
+
+void print_option(const contest *c, int x, int shown)
+{
+    const submit &s = c->submit_table[x];
+    const int t = s.time;
+    std::printf("<option %svalue=\"%d\">%s", x == shown ? "selected " : "", x,
+                print_verdict(s.status));
+    if (!passed_tests(s.status))
+        std::printf(" test %d", s.test);
+    std::printf(" at %d:%d:%d\n", t / 3600, t / 60 % 60, t % 60);
+}
+
+// Lists the counted submissions of user u on problem index p, newest first.
+void print_selector(const contest *c, const user &u, int p, const submit &shown_submit, int shown)
+{
+    if (u.attempts[p] <= 0)
+        return;
+    int x = u.last_submit[p];
+    int later = c->submit_count;
+    while (x >= 0 && x < later) {
+        const submit &s = c->submit_table[x];
+        if (s.user_id != shown_submit.user_id || s.prob_id != shown_submit.prob_id)
+            break;
+        print_option(c, x, shown);
+        later = x;
+        x = s.prev_submit;
+    }
+}
+
+void print_source(gzFile in)
+{
+    char piece[1000];
+    while (gzgets(in, piece, sizeof piece)) {
+        for (const char *p = piece; *p; ++p) {
+            switch (*p) {
+            case '&':
+                std::fputs("&amp;", stdout);
+                break;
+            case '<':
+                std::fputs("&lt;", stdout);
+                break;
+            case '>':
+                std::fputs("&gt;", stdout);
+                break;
+            default:
+                std::putchar(*p);
+            }
+        }
+    }
+}
+
+int end_page(int result)
+{
+    std::puts("</pre></body></html>");
+    std::fflush(nullptr);
+    return result;
+}
+
+} // namespace
+
+int submit_index_valid(const contest *c, int index)
+{
+    if (!c || index < 0 || index >= c->submit_count || index >= MAX_SUBMITS)
+        return 0;
+    const submit &s = c->submit_table[index];
+    if (s.status < 0 || s.status >= MAX_STATUS)
+        return 0;
+    if (s.user_id < 0 || s.user_id >= MAX_USER_ID || !c->user_by_id[s.user_id])
+        return 0;
+    if (s.prob_id < 0 || s.prob_id >= MAX_PROBLEM_ID)
+        return 0;
+    const int p = c->problem_by_id[s.prob_id];
+    return p >= 0 && p < c->problem_count && p < MAX_PROBLEMS;
+}
+
+int print_submit(contest *c, int index)
+{
+    if (!submit_index_valid(c, index)) {
+        html_out_error("No such submission!");
+        return end_page(-1);
+    }
+    const submit &s = c->submit_table[index];
+    const gz_ptr in = open_source(s.source_path);
+    if (!in) {
+        html_out_error("No submission source!");
+        return end_page(-2);
+    }
+    print_html_header();
+    std::puts("<p><center>");
+
+    const user &u = *c->user_by_id[s.user_id];
+    const int p = c->problem_by_id[s.prob_id];
+    const problem &prob = c->problem_table[p];
+
+    std::fputs("<form method=\"GET\" ENCTYPE=\"application/x-www-form-urlencoded\" action=\"",
+               stdout);
+    print_markup_text(qor_ownname);
+    std::fputs("\">\n", stdout);
+    std::puts("<b>Select submit:</b><select name=\"submit\">");
+    print_selector(c, u, p, s, index);
+    std::puts("</select>\n<input type=\"submit\" name=\"Go!\" value=\"Select\">\n</form>\n"
+              "</center>\n</p>");
+
+    std::printf("<p>Submit <b>%d</b> from team <b>", s.run_id);
+    print_markup_text(u.name);
+    std::fputs("</b> on problem <b>", stdout);
+    print_markup_text(prob.short_name);
+    std::fputs("</b> (<b>", stdout);
+    print_markup_text(prob.long_name);
+    std::printf("</b>). Result <b>%s</b>\n", print_verdict(s.status));
+    if (!passed_tests(s.status))
+        std::printf(" on test <b>%d</b>\n", s.test);
+    std::puts(".</p>");
+    std::puts("<hr>");
+    std::puts("<pre>");
+    print_source(in.get());
+    return end_page(0);
+}

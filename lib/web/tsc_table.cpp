@@ -1,1 +1,133 @@
-// tsc_table.cpp - being written.
+// tsc_table.cpp - the HTML standings table of a TSC contest.
+//
+// The header announces the next elimination. Eliminations come at
+// tsc_waiting_time and then every P seconds, P = (duration - tsc_waiting_time) /
+// (user_count - 1) + 1, so that user_count - 1 of them fit into the contest and
+// leave one winner. The next one is the first moment past elapsed; every event
+// still to be absorbed (tsc_skip: several users went at once) pushes the
+// announced moment one period further. The moment is computed in closed form in
+// 64 bits, so no elapsed time makes the header loop or overflow.
+#include "web/tsc_table.h"
+
+#include "contest/contest.h"
+#include "contest/tsc_rules.h"
+#include "web/html_page.h"
+#include "web/web_tables_private.h"
+
+#include <cstdio>
+
+namespace
+{
+
+int shown_problems(const contest *c)
+{
+    if (c->problem_count < 0)
+        return 0;
+    return c->problem_count < MAX_PROBLEMS ? c->problem_count : MAX_PROBLEMS;
+}
+
+void print_elimination_line(const contest *c)
+{
+    if (c->user_count < 2) {
+        std::puts("<p><center>No eliminations in this contest</center></p>");
+        return;
+    }
+    const long long waiting = tsc_waiting_time;
+    const long long period =
+        (static_cast<long long>(c->duration) - waiting) / (c->user_count - 1) + 1;
+    if (period <= 0) {
+        std::puts("<p><center>No eliminations in this contest</center></p>");
+        return;
+    }
+    const long long elapsed = c->elapsed;
+    long long next = waiting;
+    if (next <= elapsed)
+        next += ((elapsed - waiting) / period + 1) * period;
+    const long long seconds = next - elapsed + static_cast<long long>(c->tsc_skip) * period;
+    std::printf("<p><center>Next elimination in <b>%lld</b> seconds</center></p>\n", seconds);
+}
+
+} // namespace
+
+int tsc_print_header(contest *c)
+{
+    if (c->name[0]) {
+        std::fputs("<center><h3>", stdout);
+        print_markup_text(c->name);
+        std::fputs("</h3></center>\n", stdout);
+    }
+    print_times(c);
+    if (tsc_is_winner == 1)
+        std::puts("<p><center>Contest is over!</center></p>");
+    else
+        print_elimination_line(c);
+    std::puts("<table class=\"standings\">");
+    std::fputs("<tr>\n<th class=\"stnd\">Place</th>\n<th class=\"stnd\">Team name</th>", stdout);
+    const int n_problems = shown_problems(c);
+    for (int i = 0; i < n_problems; ++i) {
+        const problem &p = c->problem_table[i];
+        std::fputs("<th class=\"stnd\" title=\"", stdout);
+        print_markup_text(p.long_name);
+        std::fputs("\">", stdout);
+        print_markup_text(p.short_name);
+        std::fputs("</th>", stdout);
+    }
+    std::puts("<th class=\"stnd\">Total</th><th class=\"stnd\">Time</th>");
+    std::puts("</tr>");
+    return 0;
+}
+
+int tsc_print_user(contest *c, int user_index)
+{
+    if (user_index < 0 || user_index >= c->user_count || user_index >= MAX_USERS)
+        return -1;
+    const user &u = c->user_table[user_index];
+    const bool eliminated = (u.flags & uf_eliminated) != 0;
+    const char *row_class = "stnd";
+    if (eliminated)
+        row_class = "banned";
+    if (u.flags & uf_danger)
+        row_class = "danger";
+    std::printf("<tr class=\"%s\"><td class=\"stnd\">", row_class);
+    if (u.place_from == u.place_to)
+        std::printf("<center>%d.</center>", u.place_from);
+    else
+        std::printf("<center>%d-%d.</center>", u.place_from, u.place_to);
+    std::fputs("</td><td class=\"stnd\">", stdout);
+    print_markup_text(u.name);
+    std::fputs("</td>", stdout);
+
+    const int n_problems = shown_problems(c);
+    for (int i = 0; i < n_problems; ++i) {
+        const int t = u.time[i];
+        const bool used_up = u.attempts[i] == tsc_max_submits && !eliminated;
+        if (u.score[i] != 0) {
+            const bool solved = (u.pflags[i] & pf_solved) != 0;
+            const char *cell_class = !solved && used_up ? "banned" : "stnd";
+            std::printf("<td class=\"%s\" title=\" %d submit(s)\"><center>", cell_class,
+                        u.attempts[i]);
+            std::printf("<font color=\"008800\">%s%d%s</font><br><font size=1>%02d:%02d:%02d"
+                        "</font></center></td>",
+                        solved ? "<b>" : "", u.score[i], solved ? "</b>" : "", t / 3600,
+                        t / 60 % 60, t % 60);
+        } else {
+            const char *cell_class = used_up ? "banned" : "stnd";
+            if (u.attempts[i] != 0)
+                std::printf("<td class=\"%s\"><center><font color=\"AA0000\">-%d</font><br>"
+                            "<font size=1>%02d:%02d:%02d</font></center></td>",
+                            cell_class, u.attempts[i], t / 3600, t / 60 % 60, t % 60);
+            else
+                std::printf("<td class=\"%s\">&nbsp;</td>", cell_class);
+        }
+    }
+    std::printf("<td class=\"stnd\"><b>%d</b></td><td class=\"stnd\"><b>%02d'%02d\"</b></td>"
+                "</tr>\n",
+                u.total_score, u.penalty / 60, u.penalty % 60);
+    return 0;
+}
+
+int tsc_close_printout()
+{
+    std::puts("</table>");
+    return 0;
+}

@@ -1,0 +1,26 @@
+// contest/contest_type.h - choosing the scoring system of a contest.
+//
+// set_contest_type() is called once, after the contest is filled and before the
+// statistics and scoring passes (contest/standings_pass.h). It fills the six
+// operation slots of the contest with the operations of one scoring system and
+// assigns the contest's flags word:
+//
+//   type 0  ACM:        cmp_users_acm, set_score_acm;                 flags 7
+//   type 1  ACM/score:  cmp_users_acm;                                flags 6
+//   type 2  CPR:        cmp_users_dscore, set_score_cpr, cpr_problem_score,
+//                       the CPR standings printers (web/cpr_table.h); flags 8
+//   type 5  TSC:        cmp_users_acm, the TSC standings printers
+//                       (web/tsc_table.h), then tsc_init();           flags 518
+//
+// A slot not named for a type keeps what it held. The flags word is assigned, not
+// combined: bits set earlier (flag_virtual, flag_no_failed_test_view from
+// serve.cfg) are gone once the type is set.
+#pragma once
+
+struct contest;
+
+// Stores type in c->contest_type and, for types 0, 1, 2 and 5, installs the
+// operations and the flags listed above; any other type changes nothing else.
+// Returns 0; -1 when type 5 is chosen and tsc_init() fails because a problem has
+// no full score (the type, the slots and the flags are set all the same).
+int set_contest_type(contest *c, int type);

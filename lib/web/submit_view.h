@@ -1,0 +1,28 @@
+// web/submit_view.h - the page that shows the source of one submission.
+//
+// The CPR standings link here with the request parameter "submit" once a contest
+// is over; the page's own selector sends the same parameter. The number is an
+// index into the contest's submission table, set by the statistics pass
+// (calculate_problem_stats), which also links each user's counted submissions on
+// a problem through prev_submit: run that pass before showing a submission.
+// The source is read from ejudge's run archive, plain or gzip-compressed, and
+// printed HTML-escaped inside <pre>.
+#pragma once
+
+struct contest;
+
+// Returns 1 when index names an ordinary submission of c (inside the submission
+// table, status 0 .. 19, its user and problem present in the contest), else 0.
+// A number taken from a request is shown only after this check.
+int submit_index_valid(const contest *c, int index);
+
+// Prints the whole page for the submission at index on standard output and
+// flushes it: the selector of the same user's counted submissions on the same
+// problem (newest first, the shown one selected), the heading with run number,
+// team, problem and result, and the source read from its source_path, or from
+// source_path with ".gz" appended when the first cannot be opened.
+// Returns 0 when the page was printed; -1 when submit_index_valid() refuses the
+// index (the error page "No such submission!" is printed); -2 when neither file
+// opens (the error page "No submission source!" is printed). Error pages come
+// from html_out_error and end with the line "</pre></body></html>".
+int print_submit(contest *c, int index);

@@ -1,0 +1,211 @@
+// standings.cpp - the CGI program that shows a contest's standings or one of its
+// submissions.
+//
+// One request, one page:
+//   standings[/N][?contest=N]      the standings table of contest N
+//   standings/N?submit=K           submission K (an index into the contest's
+//                                  submission table) with its source
+// The contest is the "contest" parameter, else the number in the path after the
+// script name, else the site's default contest. The site configuration names
+// the contests the site serves and the scoring system of each; no other contest
+// is shown. Links and forms of the page point at "<script>/N", so that the
+// viewer opened from a table shows a submission of the same contest.
+//
+// A TSC contest gets its elimination events on the time line before the passes
+// run, at the moments its table header counts down to. Sources are shown only
+// once the contest is over, when the table links to them.
+//
+// Every failure ends with an error page and exit status 1; a failure found
+// before the page begins also sets the HTTP status of the answer.
+#include "contest/contest.h"
+#include "contest/contest_merge.h"
+#include "contest/contest_type.h"
+#include "contest/standings_pass.h"
+#include "contest/tsc_rules.h"
+#include "core/tracked_mem.h"
+#include "ejudge/contest_load.h"
+#include "site/site_config.h"
+#include "web/cgi_params.h"
+#include "web/html_page.h"
+#include "web/submit_view.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+const int max_contest_number = 999999; // ejudge names contests with six digits
+
+struct contest_deleter {
+    void operator()(contest *c) const
+    {
+        if (c)
+            qor_free(c);
+    }
+};
+using contest_ptr = std::unique_ptr<contest, contest_deleter>;
+
+struct file_closer {
+    void operator()(FILE *f) const
+    {
+        if (f)
+            std::fclose(f);
+    }
+};
+using file_ptr = std::unique_ptr<FILE, file_closer>;
+
+// The script's own path with the contest number; outlives every page printed.
+std::string own_path;
+
+// Prints the HTTP status line of a failed request (when no header went out yet)
+// and the error page. Returns the exit status of a failed request.
+int fail(const char *http_status, const char *message)
+{
+    if (in_cgi && !qor_html_started)
+        std::printf("Status: %s\n", http_status);
+    html_out_error(message);
+    return 1;
+}
+
+// A request number: 1 to 9 decimal digits and nothing else, at most max.
+// Returns the number, or -1 when the text is not one.
+int parse_number(const char *text, int max)
+{
+    if (!text || !*text)
+        return -1;
+    long value = 0;
+    int digits = 0;
+    for (const char *p = text; *p; ++p) {
+        if (*p < '0' || *p > '9' || ++digits > 9)
+            return -1;
+        value = value * 10 + (*p - '0');
+    }
+    return value <= max ? static_cast<int>(value) : -1;
+}
+
+// The contest number of the request: 0 when the request names none, -1 when
+// it names one badly.
+int requested_contest()
+{
+    char value[32] = "";
+    if (getcgikey(value, params, n_params, "contest") == 0) {
+        const int n = parse_number(value, max_contest_number);
+        return n > 0 ? n : -1;
+    }
+    const char *path_info = std::getenv("PATH_INFO");
+    if (path_info && *path_info) {
+        const int n = path_info[0] == '/' ? parse_number(path_info + 1, max_contest_number) : -1;
+        return n > 0 ? n : -1;
+    }
+    return 0;
+}
+
+// Places the TSC elimination events where the table header expects them: the
+// first after tsc_waiting_time, then one every period, user_count - 1 in all, so
+// that one winner remains at the end. Returns 0; -1 when the table is full.
+int place_eliminations(contest *c)
+{
+    if (c->user_count < 2)
+        return 0;
+    const long long period =
+        (static_cast<long long>(c->duration) - tsc_waiting_time) / (c->user_count - 1) + 1;
+    if (period <= 0)
+        return 0;
+    for (int k = 0; k < c->user_count - 1; ++k) {
+        const long long moment = tsc_waiting_time + k * period;
+        if (moment > c->duration)
+            break;
+        if (add_system_event(c, ST_TSC_ELIMINATION, static_cast<int>(moment)) < 0)
+            return -1;
+    }
+    return 0;
+}
+
+// The moment the table starts linking to the viewer (see print_times).
+bool contest_over(const contest *c)
+{
+    return !(c->flags & flag_frozen) && c->elapsed >= c->duration && c->start_time != 0;
+}
+
+int show_submit(contest *c)
+{
+    char value[32] = "";
+    getcgikey(value, params, n_params, "submit");
+    const int index = parse_number(value, MAX_SUBMITS - 1);
+    if (index < 0)
+        return fail("400 Bad Request", "Bad submit number!");
+    if (!submit_index_valid(c, index))
+        return fail("404 Not Found", "No such submission!");
+    if (!contest_over(c))
+        return fail("403 Forbidden", "Sources are shown once the contest is over!");
+    return print_submit(c, index) == 0 ? 0 : 1;
+}
+
+int show_standings(contest *c)
+{
+    if (!c->print_header || !c->print_user || !c->close_printout)
+        return fail("500 Internal Server Error", "No standings table for this contest type!");
+    sort_users(c);
+    set_places(c);
+    print_html_header();
+    c->print_header(c);
+    for (int i = 0; i < c->user_count; ++i)
+        c->print_user(c, i);
+    c->close_printout();
+    std::puts("</body></html>");
+    std::fflush(nullptr);
+    return 0;
+}
+
+int run()
+{
+    if (qor_cgi_init() < 0)
+        return fail("400 Bad Request", "Bad request!");
+    if (!file_ptr(std::fopen(qor_config_file(), "r")))
+        return fail("500 Internal Server Error", "Cannot find config!");
+    parse_xml_config();
+
+    int number = requested_contest();
+    if (number < 0)
+        return fail("400 Bad Request", "Bad contest number!");
+    if (number == 0)
+        number = default_contest_id;
+    if (number <= 0 || number > max_contest_number)
+        return fail("404 Not Found", "No contest given!");
+    const int scoring = seek_contest_id(number);
+    if (scoring < 0)
+        return fail("404 Not Found", "Unknown contest!");
+
+    const contest_ptr c(new_contest());
+    if (!c)
+        return fail("500 Internal Server Error", "Out of memory!");
+    char number_text[16];
+    std::snprintf(number_text, sizeof number_text, "%d", number);
+    if (ej_read_problemset(number_text, c.get()) < 0)
+        return fail("500 Internal Server Error", "Cannot read the contest!");
+    if (set_contest_type(c.get(), scoring) < 0)
+        return fail("500 Internal Server Error", "A problem of this contest has no full score!");
+    if (scoring == CONTEST_TSC && place_eliminations(c.get()) < 0)
+        return fail("500 Internal Server Error", "Too many submissions!");
+    sort_submits_by_time(c.get());
+    calculate_problem_stats(c.get());
+    set_scores(c.get());
+
+    own_path = std::string(qor_ownname ? qor_ownname : "") + "/" + number_text;
+    qor_ownname = own_path.c_str();
+
+    char probe[2];
+    if (getcgikey(probe, params, n_params, "submit") == 0)
+        return show_submit(c.get());
+    return show_standings(c.get());
+}
+
+} // namespace
+
+int main()
+{
+    qor_exit(run());
+}

@@ -1,0 +1,443 @@
+#!/usr/bin/env python3
+"""standings_e2e.py - the standings program behind a real web server.
+
+Copies the fixture ejudge tree (a CPR contest 1 that is over, a TSC contest 2
+that is running) into a scratch directory, gzips one archived source there,
+writes a site configuration and a lighttpd configuration, serves the program
+with lighttpd's mod_cgi on a free port of 127.0.0.1, and checks:
+  - the pages and error pages over HTTP with curl (status, text),
+  - the standings and a submission as headless Chromium builds them (rows,
+    places, classes, links, the source text), and writes screenshots,
+  - that the program wrote no sanitizer report on its error stream.
+
+usage: standings_e2e.py --program FILE --source-dir DIR [--screenshots DIR]
+Exit status: 0 passed, 1 failed, 77 skipped (lighttpd with mod_cgi, Chromium
+or curl is not installed). KEEP_E2E_DIR=1 keeps the scratch directory.
+"""
+
+import argparse
+import atexit
+import gzip
+import html.parser
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+HTTP_TIMEOUT = 60      # seconds per request: a sanitizer build is slow
+BROWSER_TIMEOUT = 120  # seconds per Chromium run
+SERVER_START_TIMEOUT = 15
+
+failures = []
+
+
+def check(condition, what):
+    if condition:
+        print("ok    " + what)
+    else:
+        print("FAIL  " + what)
+        failures.append(what)
+    return condition
+
+
+def skip(reason):
+    print("SKIP: " + reason)
+    sys.exit(SKIP)
+
+
+def find_tool(*names):
+    for name in names:
+        if os.path.isabs(name):
+            if os.access(name, os.X_OK):
+                return name
+        elif shutil.which(name):
+            return shutil.which(name)
+    return None
+
+
+def free_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def port_open(port):
+    try:
+        with socket.create_connection(("127.0.0.1", port), timeout=1):
+            return True
+    except OSError:
+        return False
+
+
+class Server:
+    """lighttpd in the foreground, stopped on every way out of the test."""
+
+    def __init__(self, lighttpd, conf_path, log_path):
+        self.lighttpd = lighttpd
+        self.conf_path = conf_path
+        self.log_path = log_path
+        self.proc = None
+
+    def start(self):
+        self.log = open(self.log_path, "ab")
+        self.proc = subprocess.Popen([self.lighttpd, "-D", "-f", self.conf_path],
+                                     stdout=self.log, stderr=subprocess.STDOUT,
+                                     stdin=subprocess.DEVNULL, start_new_session=True)
+
+    def stop(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait(timeout=10)
+        self.proc = None
+        if getattr(self, "log", None):
+            self.log.close()
+            self.log = None
+
+
+def write(path, text):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def read(path):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+def png_file(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read(8) == b"\x89PNG\r\n\x1a\n"
+    except OSError:
+        return False
+
+
+def lighttpd_conf(root, port, docroot, env):
+    pairs = ",\n    ".join('"%s" => "%s"' % (k, v) for k, v in env.items())
+    return f"""server.document-root = "{docroot}"
+server.bind = "127.0.0.1"
+server.port = {port}
+server.errorlog = "{root}/lighttpd-error.log"
+server.breakagelog = "{root}/cgi-stderr.log"
+server.modules = ("mod_setenv", "mod_cgi")
+mimetype.assign = (".css" => "text/css", ".html" => "text/html")
+$HTTP["url"] =~ "^/cgi-bin/" {{
+    cgi.assign = ("" => "")
+}}
+setenv.add-environment = (
+    {pairs}
+)
+"""
+
+
+def site_config(ejudge):
+    return f"""<?xml version="1.0" encoding="utf-8"?>
+<site>
+<ejudge path="{ejudge}" contests="{ejudge}/judges" data="{ejudge}/data"/>
+<scoring type="tsc" tsc_waiting_time="1800" tsc_percentage="25" tsc_max_submits="3"/>
+<default contest_id="1"/>
+<css path="/standings.css"/>
+<contest id="1" scoring="cpr"/>
+<contest id="2" scoring="tsc"/>
+<contest id="3" scoring="cpr"/>
+</site>
+"""
+
+
+def curl(curl_path, url, scratch):
+    headers = os.path.join(scratch, "headers.txt")
+    proc = subprocess.run([curl_path, "-sS", "--max-time", str(HTTP_TIMEOUT), "-D", headers,
+                           "-o", "-", url], capture_output=True, timeout=HTTP_TIMEOUT + 10)
+    if proc.returncode != 0:
+        return 0, "", proc.stderr.decode(errors="replace")
+    lines = read(headers).splitlines()
+    status = int(lines[0].split()[1]) if lines else 0
+    return status, "\n".join(lines), proc.stdout.decode("utf-8", errors="replace")
+
+
+def chromium(browser, profile, url, *args):
+    cmd = [browser, "--headless", "--disable-gpu", "--no-first-run",
+           "--disable-background-networking", "--disable-component-update", "--disable-sync",
+           "--user-data-dir=" + profile]
+    if os.geteuid() == 0:
+        cmd.append("--no-sandbox")
+    cmd += list(args) + [url]
+    # The browser's home, configuration and crash reports stay in the scratch
+    # directory too.
+    env = dict(os.environ, HOME=profile, XDG_CONFIG_HOME=os.path.join(profile, "config"),
+               XDG_CACHE_HOME=os.path.join(profile, "cache"))
+    proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                            stdin=subprocess.DEVNULL, start_new_session=True, env=env)
+    try:
+        out, _ = proc.communicate(timeout=BROWSER_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.communicate()
+        return None
+    return out.decode("utf-8", errors="replace")
+
+
+class PageDom(html.parser.HTMLParser):
+    """The rows of table.standings, the links, the <pre> text and the options."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.rows = []        # (row class, [cell texts], [cell classes])
+        self.links = []
+        self.scripts = 0
+        self.pre = None
+        self.options = []     # (value, selected, text)
+        self._in_table = False
+        self._row = None
+        self._cell = None
+        self._in_pre = False
+        self._option = None
+
+    def handle_starttag(self, tag, attrs):
+        a = dict(attrs)
+        if tag == "script":
+            self.scripts += 1
+        elif tag == "table" and a.get("class") == "standings":
+            self._in_table = True
+        elif tag == "tr" and self._in_table:
+            self._row = (a.get("class"), [], [])
+        elif tag == "td" and self._row is not None:
+            self._cell = []
+            self._row[2].append(a.get("class"))
+        elif tag == "a" and "href" in a:
+            self.links.append(a["href"])
+        elif tag == "pre":
+            self._in_pre = True
+            self.pre = ""
+        elif tag == "option":
+            self._option = [a.get("value"), "selected" in a, ""]
+        elif tag == "br" and self._cell is not None:
+            self._cell.append(" ")
+
+    def handle_endtag(self, tag):
+        if tag == "table":
+            self._in_table = False
+        elif tag == "td" and self._cell is not None:
+            self._row[1].append("".join(self._cell).strip())
+            self._cell = None
+        elif tag == "tr" and self._row is not None:
+            if self._row[1]:
+                self.rows.append(self._row)
+            self._row = None
+        elif tag == "pre":
+            self._in_pre = False
+        elif tag in ("option", "select") and self._option is not None:
+            self._option[2] = self._option[2].strip()
+            self.options.append(tuple(self._option))
+            self._option = None
+
+    def handle_data(self, data):
+        if self._cell is not None:
+            self._cell.append(data)
+        if self._in_pre:
+            self.pre += data
+        if self._option is not None:
+            self._option[2] += data
+
+
+def parse(text):
+    dom = PageDom()
+    dom.feed(text or "")
+    dom.close()
+    return dom
+
+
+def http_checks(curl_path, base, scratch):
+    # (what, path, expected status, texts the body must hold)
+    cases = [
+        ("default contest: CPR table", "/cgi-bin/standings", 200,
+         ["<center><h3>Spring Cup &amp; Friends</h3></center>",
+          "<center>Finished after <b>05:00:00</b></center>", "<table class=\"standings\">",
+          "<td class=\"stnd\">Gamma &lt;Rays&gt;</td>"]),
+        ("TSC table by parameter", "/cgi-bin/standings?contest=2", 200,
+         ["<p><center>Next elimination in <b>2523</b> seconds</center></p>",
+          "<tr class=\"danger\">"]),
+        ("TSC table by path", "/cgi-bin/standings/2", 200,
+         ["<p><center>Next elimination in <b>2523</b> seconds</center></p>"]),
+        ("plain source", "/cgi-bin/standings/1?submit=3", 200,
+         ["<p>Submit <b>2</b> from team <b>Beta &amp; Co</b> on problem <b>A</b> "
+          "(<b>Sum of two</b>). Result <b>OK</b>",
+          "<option value=\"1\">WA test 3 at 0:15:0",
+          "&amp;a, &amp;b) == 2 &amp;&amp; a &lt; b)"]),
+        ("gzip'd source", "/cgi-bin/standings/1?submit=8", 200,
+         ["<option selected value=\"8\">OK at 2:0:0", "#include &lt;vector&gt;"]),
+        ("source missing from the archive", "/cgi-bin/standings/1?submit=2", 200,
+         ["QOR_Lib ERROR: No submission source!"]),
+        ("contest number that is no number", "/cgi-bin/standings?contest=abc", 400,
+         ["QOR_Lib ERROR: Bad contest number!"]),
+        ("contest number leading elsewhere", "/cgi-bin/standings?contest=1%2F..%2F2", 400,
+         ["QOR_Lib ERROR: Bad contest number!"]),
+        ("path that is no contest number", "/cgi-bin/standings/x1", 400,
+         ["QOR_Lib ERROR: Bad contest number!"]),
+        ("contest the site does not serve", "/cgi-bin/standings?contest=9", 404,
+         ["QOR_Lib ERROR: Unknown contest!"]),
+        ("listed contest without files", "/cgi-bin/standings?contest=3", 500,
+         ["QOR_Lib ERROR: Cannot read the contest!"]),
+        ("submit number that is no number", "/cgi-bin/standings/1?submit=-1", 400,
+         ["QOR_Lib ERROR: Bad submit number!"]),
+        ("submit number past the table", "/cgi-bin/standings/1?submit=2999", 404,
+         ["QOR_Lib ERROR: No such submission!"]),
+        ("source of a running contest", "/cgi-bin/standings/2?submit=3", 403,
+         ["QOR_Lib ERROR: Sources are shown once the contest is over!"]),
+    ]
+    for what, path, status, texts in cases:
+        got_status, headers, body = curl(curl_path, base + path, scratch)
+        check(got_status == status, f"{what}: HTTP {status} (got {got_status})")
+        check("content-type: text/html" in headers.lower(), f"{what}: served as text/html")
+        for text in texts:
+            check(text in body, f"{what}: page holds {text!r}")
+    status, headers, _ = curl(curl_path, base + "/standings.css", scratch)
+    check(status == 200 and "text/css" in headers, "stylesheet served")
+
+
+def browser_checks(browser, profile, base, source_dir, shots):
+    cpr = parse(chromium(browser, profile, base + "/cgi-bin/standings", "--dump-dom"))
+    check([r[1][0] for r in cpr.rows] == ["1", "2", "3", "4-5", "4-5"],
+          f"CPR: places 1, 2, 3, 4-5, 4-5 (got {[r[1][0] for r in cpr.rows]})")
+    check([r[1][1] for r in cpr.rows] ==
+          ["Team Alpha", "Gamma <Rays>", "Beta & Co", "Delta", "Epsilon"],
+          f"CPR: team names shown as text (got {[r[1][1] for r in cpr.rows]})")
+    check(all(r[0] == "stand01" for r in cpr.rows), "CPR: rows have class stand01")
+    check(cpr.rows and cpr.rows[0][2][2] == "opener" and cpr.rows[0][2][4] == "opener",
+          "CPR: first solutions are openers")
+    check(cpr.rows and cpr.rows[0][1][-1] == "2202.93", "CPR: winner's total 2202.93")
+    expected_links = ["/cgi-bin/standings/1?submit=%d" % i for i in (0, 5, 8, 4, 3, 7)]
+    check(cpr.links == expected_links, f"CPR: every cell with attempts links to its source "
+          f"(got {cpr.links})")
+    check(cpr.scripts == 0, "CPR: no script element")
+
+    tsc = parse(chromium(browser, profile, base + "/cgi-bin/standings?contest=2", "--dump-dom"))
+    check([r[1][0] for r in tsc.rows] == ["1.", "2.", "3.", "4.", "5-6.", "5-6."],
+          f"TSC: places 1. to 5-6. (got {[r[1][0] for r in tsc.rows]})")
+    check([r[0] for r in tsc.rows] == ["stnd", "stnd", "danger", "banned", "banned", "banned"],
+          f"TSC: Cid in danger, Dan, Eve and Fay eliminated (got {[r[0] for r in tsc.rows]})")
+    check(len(tsc.rows) > 2 and tsc.rows[2][2][3] == "banned",
+          "TSC: Cid's used-up problem is banned")
+    check(tsc.rows and tsc.rows[0][1][-2:] == ["220", "76'40\""], "TSC: Ann has 220 in 76'40\"")
+    check(tsc.links == [], "TSC: no links while running")
+
+    view = parse(chromium(browser, profile, base + "/cgi-bin/standings/1?submit=3", "--dump-dom"))
+    source = read(os.path.join(source_dir, "judges/1/var/archive/runs/0/0/0/000002"))
+    check(view.pre is not None and view.pre.lstrip("\n") == source,
+          "viewer: source shown exactly as stored")
+    check(view.options == [("3", True, "OK at 0:25:0"), ("1", False, "WA test 3 at 0:15:0")],
+          f"viewer: selector lists the team's runs, newest first (got {view.options})")
+
+    os.makedirs(shots, exist_ok=True)
+    for name, path, size in [("cpr-standings.png", "/cgi-bin/standings", "1000,400"),
+                             ("tsc-standings.png", "/cgi-bin/standings?contest=2", "1000,460"),
+                             ("submission.png", "/cgi-bin/standings/1?submit=3", "1000,420")]:
+        target = os.path.join(shots, name)
+        if os.path.exists(target):
+            os.remove(target)
+        chromium(browser, profile, base + path, "--screenshot=" + target, "--window-size=" + size,
+                 "--hide-scrollbars")
+        check(png_file(target), "screenshot " + target)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--source-dir", required=True, help="top of the source tree")
+    ap.add_argument("--screenshots", help="directory for the screenshots")
+    args = ap.parse_args()
+
+    lighttpd = find_tool("lighttpd", "/usr/sbin/lighttpd")
+    browser = find_tool("chromium", "chromium-browser", "/usr/bin/chromium")
+    curl_path = find_tool("curl")
+    if not lighttpd:
+        skip("lighttpd is not installed")
+    if not browser:
+        skip("chromium is not installed")
+    if not curl_path:
+        skip("curl is not installed")
+
+    scratch = tempfile.mkdtemp(prefix="standings-e2e-")
+    if os.environ.get("KEEP_E2E_DIR") != "1":
+        atexit.register(shutil.rmtree, scratch, True)
+    fixture = os.path.join(args.source_dir, "tests/standings/fixture")
+    ejudge = os.path.join(scratch, "ejudge")
+    shutil.copytree(fixture, ejudge)
+    archived = os.path.join(ejudge, "judges/1/var/archive/runs/0/0/0/000008")
+    with open(archived, "rb") as plain, gzip.open(archived + ".gz", "wb") as packed:
+        packed.write(plain.read())
+    os.remove(archived)  # the viewer must find 000008.gz by itself
+
+    site = os.path.join(scratch, "site.xml")
+    write(site, site_config(ejudge))
+    docroot = os.path.join(scratch, "www")
+    os.makedirs(os.path.join(docroot, "cgi-bin"))
+    os.symlink(os.path.abspath(args.program), os.path.join(docroot, "cgi-bin/standings"))
+    shutil.copy(os.path.join(args.source_dir, "standings/standings.css"), docroot)
+
+    env = {"QOR_LIB_CONFIG": site,
+           "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=1"),
+           "UBSAN_OPTIONS": os.environ.get("UBSAN_OPTIONS", "print_stacktrace=1")}
+    if "LSAN_OPTIONS" in os.environ:
+        env["LSAN_OPTIONS"] = os.environ["LSAN_OPTIONS"]
+    conf = os.path.join(scratch, "lighttpd.conf")
+    server = Server(lighttpd, conf, os.path.join(scratch, "lighttpd.out"))
+    atexit.register(server.stop)
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(sig, lambda *_: sys.exit(1))
+
+    port = None
+    for _ in range(3):  # another process may take the port between probe and bind
+        candidate = free_port()
+        write(conf, lighttpd_conf(scratch, candidate, docroot, env))
+        test = subprocess.run([lighttpd, "-tt", "-f", conf], capture_output=True, text=True)
+        if test.returncode != 0:
+            if "mod_cgi" in test.stdout + test.stderr:
+                skip("lighttpd has no mod_cgi")
+            print(test.stdout + test.stderr)
+            return 1
+        server.start()
+        deadline = time.time() + SERVER_START_TIMEOUT
+        while time.time() < deadline and server.proc.poll() is None and not port_open(candidate):
+            time.sleep(0.1)
+        if server.proc.poll() is None and port_open(candidate):
+            port = candidate
+            break
+        server.stop()
+    if port is None:
+        print(read(os.path.join(scratch, "lighttpd.out")))
+        print(read(os.path.join(scratch, "lighttpd-error.log")))
+        print("FAIL  lighttpd did not start")
+        return 1
+
+    base = "http://127.0.0.1:%d" % port
+    http_checks(curl_path, base, scratch)
+    browser_checks(browser, os.path.join(scratch, "chromium"), base, fixture,
+                   args.screenshots or os.path.join(scratch, "screenshots"))
+    server.stop()
+
+    cgi_errors = read(os.path.join(scratch, "cgi-stderr.log"))
+    for marker in ("AddressSanitizer", "LeakSanitizer", "runtime error:"):
+        check(marker not in cgi_errors, "program wrote no " + marker + " report")
+    if failures:
+        print("--- program's error stream:\n" + cgi_errors)
+        print("%d check(s) failed" % len(failures))
+        return 1
+    print("all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

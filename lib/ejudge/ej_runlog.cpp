@@ -1,1 +1,385 @@
-// ej_runlog.cpp - being written.
+// ej_runlog.cpp - ejudge runlog import.
+//
+// The runlog is read line by line: each line is trimmed, scanned, and matched
+// against the few element shapes the runlog uses (the header start tag, a name
+// with its text, and the self-closing user, problem, language and run items).
+// Elements are recognised wherever they stand, in file order, so the enclosing
+// lists are not needed. Everything that would break the record's invariants is
+// refused here: ids outside their id tables, full tables, and runs that refer to a
+// user, problem or language the runlog has not declared.
+//
+// Numbers are read as decimal with an optional sign and clamped to the int range,
+// and every sum or difference of times is formed in 64 bits and clamped, so no
+// input can make the arithmetic overflow.
+#include "ejudge/ej_runlog.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "contest/contest.h"
+#include "core/field_copy.h"
+#include "site/site_config.h"
+#include "xml/text_norm.h"
+#include "xml/xml_scan.h"
+
+int qor_lib_debug_forced_duration = -1;
+int qor_lib_debug_forced_curtime = -1;
+
+namespace
+{
+
+struct file_closer {
+    void operator()(FILE *f) const
+    {
+        if (f)
+            std::fclose(f);
+    }
+};
+using file_ptr = std::unique_ptr<FILE, file_closer>;
+
+constexpr int attr_buf_size = 1000;
+
+int clamp_int(long long v)
+{
+    if (v > INT_MAX)
+        return INT_MAX;
+    if (v < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+// Reads an optional sign and decimal digits at *pos, after leading blanks.
+// Returns false, *pos unchanged, when no digit follows. The value saturates far
+// beyond the int range, so clamping it afterwards is exact.
+bool read_number(const char *text, size_t *pos, long long *value)
+{
+    size_t i = *pos;
+    while (text[i] != '\0' && static_cast<unsigned char>(text[i]) <= ' ')
+        i++;
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-')
+        negative = text[i++] == '-';
+    if (!std::isdigit(static_cast<unsigned char>(text[i])))
+        return false;
+    long long v = 0;
+    for (; std::isdigit(static_cast<unsigned char>(text[i])); i++)
+        if (v < 1000000000000LL)
+            v = v * 10 + (text[i] - '0');
+    *value = negative ? -v : v;
+    *pos = i;
+    return true;
+}
+
+int text_to_int(const char *text)
+{
+    size_t pos = 0;
+    long long v = 0;
+    return read_number(text, &pos, &v) ? clamp_int(v) : 0;
+}
+
+// True when text (already trimmed by the scanner) is one integer and nothing else.
+bool is_bare_integer(const char *text)
+{
+    size_t pos = 0;
+    long long v = 0;
+    if (!read_number(text, &pos, &v))
+        return false;
+    while (text[pos] != '\0' && static_cast<unsigned char>(text[pos]) <= ' ')
+        pos++;
+    return text[pos] == '\0';
+}
+
+// The value of an attribute of the current line as an int; 0 when absent.
+int attr_int(const char *name)
+{
+    char buf[attr_buf_size];
+    if (!get_attr_value(name, buf, sizeof buf))
+        return 0;
+    return text_to_int(buf);
+}
+
+// Reads a date-time attribute: absent gives 0, else its Unix time.
+int attr_time(const char *name)
+{
+    char buf[attr_buf_size];
+    if (!get_attr_value(name, buf, sizeof buf))
+        return 0;
+    return ej_time_convert(buf);
+}
+
+// Reads a length attribute (fog_time, unfog_time): absent gives 0; plain seconds
+// stand as they are; a date-time counted from the epoch gives its distance from
+// the epoch, which cancels the local time zone.
+int attr_length(const char *name, int epoch)
+{
+    char buf[attr_buf_size];
+    if (!get_attr_value(name, buf, sizeof buf))
+        return 0;
+    if (is_bare_integer(buf))
+        return text_to_int(buf);
+    return clamp_int(static_cast<long long>(ej_time_convert(buf)) - epoch);
+}
+
+char base32_digit(int v)
+{
+    return static_cast<char>(v < 10 ? '0' + v : 'A' + (v - 10));
+}
+
+// "<root>/<contest>/var/archive/<kind>/D/D/D/%06d" for run_id >= 0.
+std::string archive_path(const char *kind, int contest_id, int run_id)
+{
+    char run[16];
+    std::snprintf(run, sizeof run, "%06d", run_id);
+    std::string path(ejudge_contests_path);
+    path += '/';
+    path += std::to_string(contest_id);
+    path += "/var/archive/";
+    path += kind;
+    path += '/';
+    path += base32_digit(run_id / 32768 % 32);
+    path += '/';
+    path += base32_digit(run_id / 1024 % 32);
+    path += '/';
+    path += base32_digit(run_id / 32 % 32);
+    path += '/';
+    path += run;
+    return path;
+}
+
+// The longest archive path: the contests root, a contest number of 11 characters,
+// "/var/archive/xmlreports/", three digits with their slashes and a run number.
+static_assert(sizeof ejudge_contests_path - 1 + 1 + 11 + 24 + 6 + 10 + 1 <=
+                  sizeof(submit::source_path),
+              "archive paths fit source_path");
+static_assert(sizeof(submit::report_path) == sizeof(submit::source_path),
+              "report_path as wide as source_path");
+
+int status_code(const char *text)
+{
+    struct verdict_code {
+        const char *text;
+        int code;
+    };
+    static const verdict_code table[] = {
+        {"OK", ST_OK}, {"RT", ST_RT}, {"TL", ST_TL}, {"ML", ST_ML}, {"PE", ST_PE},
+        {"WA", ST_WA}, {"CF", ST_JE}, {"CE", ST_CE}, {"PT", ST_PT},
+    };
+    for (const auto &v : table)
+        if (std::strcmp(v.text, text) == 0)
+            return v.code;
+    return ST_HZ;
+}
+
+// Verdicts given on the test that failed; with passed_mode the runlog counts the
+// tests passed before it.
+bool failed_on_test(int status)
+{
+    return status >= ST_RT && status <= ST_WA;
+}
+
+void read_header(contest *c)
+{
+    const int epoch = ej_time_convert("1970/01/01 00:00:00");
+    c->contest_id = attr_int("contest_id");
+    c->start_time = attr_time("start_time");
+    c->current_time = attr_time("current_time");
+    c->duration = attr_int("duration");
+    c->fog_time = attr_length("fog_time", epoch);
+    c->unfog_time = attr_length("unfog_time", epoch);
+    c->stop_time = attr_time("stop_time");
+
+    if (qor_lib_debug_forced_duration >= 0)
+        c->duration = qor_lib_debug_forced_duration;
+    if (qor_lib_debug_forced_curtime >= 0) {
+        c->current_time =
+            clamp_int(static_cast<long long>(c->start_time) + qor_lib_debug_forced_curtime);
+        if (qor_lib_debug_forced_curtime < c->duration)
+            c->stop_time = 0;
+    }
+    if (c->duration == 0 && c->fog_time != 0) {
+        c->duration = c->fog_time;
+        c->fog_time = c->unfog_time == 7200 ? 0 : c->unfog_time;
+        c->unfog_time = 0;
+    }
+    if (c->current_time != 0 && c->stop_time == 0)
+        c->elapsed = clamp_int(static_cast<long long>(c->current_time) - c->start_time);
+    else
+        c->elapsed = c->duration;
+}
+
+void read_user(contest *c)
+{
+    const int id = attr_int("id");
+    char name[attr_buf_size];
+    get_attr_value("name", name, sizeof name);
+    if (id < 0 || id >= MAX_USER_ID || c->user_count >= MAX_USERS)
+        return;
+    contest_add_user(c, id, name);
+}
+
+void read_problem(contest *c)
+{
+    const int id = attr_int("id");
+    if (id < 0 || id >= MAX_PROBLEM_ID || c->problem_by_id[id] != -1)
+        return;
+    char long_name[attr_buf_size];
+    get_attr_value("long_name", long_name, sizeof long_name);
+
+    if (c->config_loaded == 1) {
+        for (int i = 0; i < c->problem_count && i < MAX_PROBLEMS; i++) {
+            problem &p = c->problem_table[i];
+            if (std::strcmp(p.long_name, long_name) == 0) {
+                c->problem_by_id[id] = i;
+                p.id = id;
+                return;
+            }
+        }
+    }
+    if (c->problem_count < 0 || c->problem_count >= MAX_PROBLEMS)
+        return;
+    problem &p = c->problem_table[c->problem_count];
+    init_problem(&p);
+    c->problem_by_id[id] = c->problem_count;
+    p.id = id;
+    char short_name[attr_buf_size];
+    get_attr_value("short_name", short_name, sizeof short_name);
+    copy_field(p.short_name, 11, short_name); // at most 10 characters
+    copy_field(p.long_name, long_name);
+    c->problem_count++;
+}
+
+void read_language(contest *c)
+{
+    const int id = attr_int("id");
+    char long_name[attr_buf_size];
+    char short_name[attr_buf_size];
+    get_attr_value("long_name", long_name, sizeof long_name);
+    get_attr_value("short_name", short_name, sizeof short_name);
+    if (id < 0 || id >= MAX_LANGUAGE_ID || c->language_count >= MAX_LANGUAGES)
+        return;
+    contest_add_language(c, id, long_name, short_name, "", "");
+}
+
+void read_run(contest *c)
+{
+    const int user_id = attr_int("user_id");
+    char status[attr_buf_size];
+    get_attr_value("status", status, sizeof status);
+    const bool user_in_range = user_id >= 0 && user_id < MAX_USER_ID;
+
+    if (std::strcmp(status, "VS") == 0) {
+        if (user_in_range)
+            starttime[user_id] = attr_int("time");
+        return;
+    }
+    if (std::strcmp(status, "IG") == 0)
+        return;
+
+    const int run_id = attr_int("run_id");
+    const int prob_id = attr_int("prob_id");
+    const int lang_id = attr_int("lang_id");
+    if (c->submit_count < 0 || c->submit_count >= MAX_SUBMITS || run_id < 0)
+        return;
+    if (!user_in_range || !c->user_by_id[user_id])
+        return;
+    if (prob_id < 0 || prob_id >= MAX_PROBLEM_ID || c->problem_by_id[prob_id] < 0)
+        return;
+    if (lang_id < 0 || lang_id >= MAX_LANGUAGE_ID || c->language_by_id[lang_id] < 0)
+        return;
+
+    submit &s = c->submit_table[c->submit_count];
+    init_submit(&s);
+    s.run_id = run_id;
+    s.user_id = user_id;
+    s.status = status_code(status);
+    const int score = attr_int("score");
+    s.score = score < 0 ? 0 : score;
+    s.time = clamp_int(static_cast<long long>(attr_int("time")) - starttime[user_id]);
+    s.test = attr_int("test");
+    char passed_mode[attr_buf_size];
+    if (get_attr_value("passed_mode", passed_mode, sizeof passed_mode) &&
+        std::strcmp(passed_mode, "yes") == 0 && failed_on_test(s.status) && s.test < INT_MAX)
+        s.test++;
+    s.prob_id = prob_id;
+    s.lang_id = lang_id;
+    copy_field(s.source_path, archive_path("runs", c->contest_id, run_id).c_str());
+    copy_field(s.report_path, archive_path("xmlreports", c->contest_id, run_id).c_str());
+    c->submit_count++;
+}
+
+} // namespace
+
+int ej_time_convert(const char *text)
+{
+    if (!text)
+        return 0;
+    // year, month, day, hour, minute, second; missing trailing parts keep these
+    long long part[6] = {1970, 1, 1, 0, 0, 0};
+    const char separators[6][3] = {"", "/-", "/-", "", ":", ":"};
+    size_t pos = 0;
+    for (int i = 0; i < 6; i++) {
+        if (separators[i][0] != '\0') {
+            if (text[pos] == '\0' || !std::strchr(separators[i], text[pos]))
+                break;
+            pos++;
+        }
+        long long v = 0;
+        if (!read_number(text, &pos, &v)) {
+            if (i == 0)
+                return 0;
+            break;
+        }
+        // far outside any calendar, but keeps tm fields and mktime clear of overflow
+        const long long limit = 100000000;
+        part[i] = v > limit ? limit : v < -limit ? -limit : v;
+    }
+    std::tm tm{};
+    tm.tm_year = static_cast<int>(part[0] - 1900);
+    tm.tm_mon = static_cast<int>(part[1] - 1);
+    tm.tm_mday = static_cast<int>(part[2]);
+    tm.tm_hour = static_cast<int>(part[3]);
+    tm.tm_min = static_cast<int>(part[4]);
+    tm.tm_sec = static_cast<int>(part[5]);
+    tm.tm_isdst = -1;
+    const long long t = static_cast<long long>(std::mktime(&tm));
+    return clamp_int(t);
+}
+
+int qor_read_ej_ext(contest *c, const char *path)
+{
+    std::fflush(nullptr);
+    if (!c || !path)
+        return -1;
+    file_ptr in(std::fopen(path, "r"));
+    if (!in)
+        return -1;
+    if (c->root_dir[0] == '\0')
+        init_contest(c);
+
+    char line[1000];
+    while (std::fgets(line, sizeof line, in.get())) {
+        norm(line);
+        parse_xml_tag(line);
+        if (check_xml_tag("name") == XML_OPEN_TEXT) {
+            char name[sizeof c->name];
+            if (get_tag_value(name, sizeof name))
+                copy_field(c->name, name);
+        } else if (check_xml_tag("runlog") == XML_OPEN) {
+            read_header(c);
+        } else if (check_xml_tag("user") == XML_SELF_CLOSE) {
+            read_user(c);
+        } else if (check_xml_tag("problem") == XML_SELF_CLOSE) {
+            read_problem(c);
+        } else if (check_xml_tag("language") == XML_SELF_CLOSE) {
+            read_language(c);
+        } else if (check_xml_tag("run") == XML_SELF_CLOSE) {
+            read_run(c);
+        }
+    }
+    return 0;
+}

@@ -1,1 +1,567 @@
-// ej_runlog_test.cpp - being written.
+// ej_runlog_test.cpp - the runlog import: header times, verdicts, virtual starts,
+// archive paths and the refusal of entries that would break the contest record.
+#include "ejudge/ej_runlog.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "contest/contest.h"
+#include "core/field_copy.h"
+#include "core/tracked_mem.h"
+#include "site/site_config.h"
+#include "xml/text_norm.h"
+#include "xml/xml_scan.h"
+
+namespace
+{
+
+std::string fixture_dir()
+{
+    const char *const dir = std::getenv("QOR_TEST_DATA");
+    return std::string(dir ? dir : ".") + "/data";
+}
+
+// A user, a problem and a language that runs can refer to.
+const char *const declarations = "<user id=\"1\" name=\"u1\"/>\n"
+                                 "<problem id=\"1\" short_name=\"A\" long_name=\"Apples\"/>\n"
+                                 "<language id=\"1\" short_name=\"gcc\" long_name=\"GNU C\"/>\n";
+
+std::string run_line(const std::string &attrs)
+{
+    return "<run run_id=\"7\" user_id=\"1\" prob_id=\"1\" lang_id=\"1\" " + attrs + "/>\n";
+}
+
+class EjRunlog : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        qor_lib_debug_forced_duration = -1;
+        qor_lib_debug_forced_curtime = -1;
+        copy_field(ejudge_contests_path, "R");
+        std::memset(starttime, 0, sizeof starttime);
+        std::memset(&cur_xml_line, 0, sizeof cur_xml_line);
+        qor_err = 0;
+        char tmpl[] = "/tmp/ej_runlog_test.XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(tmpl));
+        dir_ = tmpl;
+        c_ = new_contest();
+        ASSERT_NE(nullptr, c_);
+    }
+
+    void TearDown() override
+    {
+        qor_free(c_);
+        std::filesystem::remove_all(dir_);
+    }
+
+    std::string write(const std::string &text)
+    {
+        const std::string path = dir_ + "/external.xml";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        return path;
+    }
+
+    // Reads text as a runlog into c_.
+    int read_text(const std::string &text)
+    {
+        return qor_read_ej_ext(c_, write(text).c_str());
+    }
+
+    std::string dir_;
+    contest *c_ = nullptr;
+};
+
+time_t local_time(int y, int mo, int d, int h, int mi, int s)
+{
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = mo - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_sec = s;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+TEST_F(EjRunlog, TimeConvertReadsSlashAndDashForms)
+{
+    struct time_case {
+        const char *text;
+        int y, mo, d, h, mi, s;
+    };
+    const time_case cases[] = {
+        {"2012/03/01 10:00:00", 2012, 3, 1, 10, 0, 0},
+        {"2012-03-01 10:00:00", 2012, 3, 1, 10, 0, 0},
+        {"2023-11-05 23:59:58", 2023, 11, 5, 23, 59, 58},
+        {"2012/03/01", 2012, 3, 1, 0, 0, 0},
+        {"2012/03/01 10", 2012, 3, 1, 10, 0, 0},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.text);
+        EXPECT_EQ(local_time(t.y, t.mo, t.d, t.h, t.mi, t.s), ej_time_convert(t.text));
+    }
+    EXPECT_EQ(0, ej_time_convert(""));
+    EXPECT_EQ(0, ej_time_convert("soon"));
+    EXPECT_EQ(0, ej_time_convert(nullptr));
+    // out-of-range parts neither overflow nor wrap into the int range
+    ej_time_convert("99999999999999999999/99999999999/-99999999999 2147483647:-2147483648:1");
+}
+
+TEST_F(EjRunlog, FogLengthIsTheSameInEveryTimeZone)
+{
+    const char *const old_tz = std::getenv("TZ");
+    const std::string saved = old_tz ? old_tz : "";
+    for (const char *tz : {"UTC0", "MSK-3", "EST5EDT", "NZST-12NZDT"}) {
+        SCOPED_TRACE(tz);
+        setenv("TZ", tz, 1);
+        tzset();
+        ASSERT_EQ(0, read_text("<runlog duration=\"18000\" fog_time=\"1970/01/01 01:00:00\" "
+                               "unfog_time=\"1970-01-01 00:30:00\">\n"));
+        EXPECT_EQ(3600, c_->fog_time);
+        EXPECT_EQ(1800, c_->unfog_time);
+    }
+    if (old_tz)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+TEST_F(EjRunlog, HeaderRules)
+{
+    struct header_case {
+        const char *name;
+        int forced_duration, forced_curtime;
+        const char *times;
+        const char *attrs;
+        int duration, fog_time, unfog_time, elapsed;
+        bool stopped;
+    };
+    const char *const running = "start_time=\"2012/03/01 10:00:00\" "
+                                "current_time=\"2012/03/01 11:30:00\" ";
+    const char *const dashes = "start_time=\"2012-03-01 10:00:00\" "
+                               "current_time=\"2012-03-01 11:30:00\" ";
+    const char *const stopped = "start_time=\"2012/03/01 10:00:00\" "
+                                "current_time=\"2012/03/01 11:30:00\" "
+                                "stop_time=\"2012/03/01 15:00:00\" ";
+    const header_case cases[] = {
+        // name, forced duration, forced moment, times, attributes,
+        // duration, fog, unfog, elapsed, stopped
+        {"running contest", -1, -1, running, "duration=\"18000\"", 18000, 0, 0, 5400, false},
+        {"stopped contest", -1, -1, stopped, "duration=\"18000\"", 18000, 0, 0, 18000, true},
+        {"dash date-times", -1, -1, dashes, "duration=\"18000\"", 18000, 0, 0, 5400, false},
+        {"lengths move up, unfog 7200 dropped", -1, -1, running,
+         "fog_time=\"1970/01/01 01:00:00\" unfog_time=\"1970/01/01 02:00:00\"", 3600, 0, 0, 5400,
+         false},
+        {"lengths move up", -1, -1, running,
+         "fog_time=\"1970/01/01 01:00:00\" unfog_time=\"1970/01/01 00:30:00\"", 3600, 1800, 0, 5400,
+         false},
+        {"plain seconds", -1, -1, running,
+         "duration=\"18000\" fog_time=\"3600\" unfog_time=\"600\"", 18000, 3600, 600, 5400, false},
+        {"plain seconds move up", -1, -1, running, "fog_time=\"3600\" unfog_time=\"7200\"", 3600, 0,
+         0, 5400, false},
+        {"forced duration", 7200, -1, running, "duration=\"18000\"", 7200, 0, 0, 5400, false},
+        {"forced moment", -1, 600, stopped, "duration=\"18000\"", 18000, 0, 0, 600, false},
+        {"forced moment past the end keeps the stop", -1, 20000, stopped, "duration=\"18000\"",
+         18000, 0, 0, 18000, true},
+    };
+    for (const auto &h : cases) {
+        SCOPED_TRACE(h.name);
+        qor_lib_debug_forced_duration = h.forced_duration;
+        qor_lib_debug_forced_curtime = h.forced_curtime;
+        ASSERT_EQ(0,
+                  read_text(std::string("<runlog contest_id=\"5\" ") + h.times + h.attrs + ">\n"));
+        EXPECT_EQ(5, c_->contest_id);
+        EXPECT_EQ(h.duration, c_->duration);
+        EXPECT_EQ(h.fog_time, c_->fog_time);
+        EXPECT_EQ(h.unfog_time, c_->unfog_time);
+        EXPECT_EQ(h.elapsed, c_->elapsed);
+        EXPECT_EQ(h.stopped, c_->stop_time != 0);
+        EXPECT_EQ(local_time(2012, 3, 1, 10, 0, 0), c_->start_time);
+    }
+}
+
+TEST_F(EjRunlog, AbsentHeaderTimesAreZero)
+{
+    ASSERT_EQ(0, read_text("<runlog>\n"));
+    EXPECT_EQ(0, c_->contest_id);
+    EXPECT_EQ(0, c_->start_time);
+    EXPECT_EQ(0, c_->current_time);
+    EXPECT_EQ(0, c_->stop_time);
+    EXPECT_EQ(0, c_->duration);
+    EXPECT_EQ(0, c_->elapsed);
+}
+
+TEST_F(EjRunlog, VerdictTable)
+{
+    struct verdict_case {
+        const char *text;
+        int status; // -1: no submission
+    };
+    const verdict_case cases[] = {
+        {"OK", ST_OK}, {"RT", ST_RT},  {"TL", ST_TL}, {"ML", ST_ML}, {"PE", ST_PE},
+        {"WA", ST_WA}, {"CF", ST_JE},  {"CE", ST_CE}, {"PT", ST_PT}, {"AC", ST_HZ},
+        {"ok", ST_HZ}, {"WAX", ST_HZ}, {"", ST_HZ},   {"VS", -1},    {"IG", -1},
+    };
+    for (const auto &v : cases) {
+        SCOPED_TRACE(v.text);
+        init_contest(c_);
+        ASSERT_EQ(0, read_text(std::string(declarations) +
+                               run_line("time=\"100\" score=\"1\" test=\"3\" status=\"" +
+                                        std::string(v.text) + "\"")));
+        if (v.status < 0) {
+            EXPECT_EQ(0, c_->submit_count);
+            continue;
+        }
+        ASSERT_EQ(1, c_->submit_count);
+        const submit &s = c_->submit_table[0];
+        EXPECT_EQ(v.status, s.status);
+        EXPECT_EQ(7, s.run_id);
+        EXPECT_EQ(3, s.test);
+        EXPECT_EQ(100, s.time);
+    }
+}
+
+TEST_F(EjRunlog, PassedModeStoresTheFailedTest)
+{
+    struct passed_case {
+        const char *attrs;
+        int test;
+    };
+    const passed_case cases[] = {
+        {"status=\"WA\" test=\"2\" passed_mode=\"yes\"", 3},
+        {"status=\"RT\" test=\"0\" passed_mode=\"yes\"", 1},
+        {"status=\"TL\" test=\"5\" passed_mode=\"yes\"", 6},
+        {"status=\"ML\" test=\"1\" passed_mode=\"yes\"", 2},
+        {"status=\"PE\" test=\"9\" passed_mode=\"yes\"", 10},
+        {"status=\"OK\" test=\"10\" passed_mode=\"yes\"", 10},
+        {"status=\"CE\" test=\"0\" passed_mode=\"yes\"", 0},
+        {"status=\"PT\" test=\"4\" passed_mode=\"yes\"", 4},
+        {"status=\"WA\" test=\"2\" passed_mode=\"no\"", 2},
+        {"status=\"WA\" test=\"2\"", 2},
+        {"status=\"WA\" test=\"2147483647\" passed_mode=\"yes\"", 2147483647},
+    };
+    for (const auto &p : cases) {
+        SCOPED_TRACE(p.attrs);
+        init_contest(c_);
+        ASSERT_EQ(0, read_text(std::string(declarations) + run_line(p.attrs)));
+        ASSERT_EQ(1, c_->submit_count);
+        EXPECT_EQ(p.test, c_->submit_table[0].test);
+    }
+}
+
+TEST_F(EjRunlog, VirtualStartShiftsTheParticipantsRuns)
+{
+    ASSERT_EQ(0, read_text(std::string(declarations) +
+                           "<user id=\"12\" name=\"virtual\"/>\n"
+                           "<run run_id=\"1\" time=\"600\" status=\"VS\" user_id=\"12\"/>\n"
+                           "<run run_id=\"2\" time=\"900\" status=\"OK\" user_id=\"12\" "
+                           "prob_id=\"1\" lang_id=\"1\"/>\n"
+                           "<run run_id=\"3\" time=\"900\" status=\"OK\" user_id=\"1\" "
+                           "prob_id=\"1\" lang_id=\"1\"/>\n"));
+    EXPECT_EQ(600, starttime[12]);
+    ASSERT_EQ(2, c_->submit_count);
+    EXPECT_EQ(12, c_->submit_table[0].user_id);
+    EXPECT_EQ(300, c_->submit_table[0].time);
+    EXPECT_EQ(ST_OK, c_->submit_table[0].status);
+    EXPECT_EQ(900, c_->submit_table[1].time);
+}
+
+TEST_F(EjRunlog, ScoresAndMissingNumbers)
+{
+    ASSERT_EQ(0, read_text(std::string(declarations) +
+                           run_line("status=\"OK\" score=\"-5\" time=\"10\"") +
+                           run_line("status=\"PT\" score=\"7\"") +
+                           "<run user_id=\"1\" prob_id=\"1\" lang_id=\"1\" status=\"WA\"/>\n"));
+    ASSERT_EQ(3, c_->submit_count);
+    EXPECT_EQ(0, c_->submit_table[0].score);
+    EXPECT_EQ(7, c_->submit_table[1].score);
+    EXPECT_EQ(0, c_->submit_table[1].time);
+    EXPECT_EQ(0, c_->submit_table[2].run_id);
+    EXPECT_EQ(0, c_->submit_table[2].test);
+}
+
+TEST_F(EjRunlog, ArchivePathsUseBase32Directories)
+{
+    struct path_case {
+        int run_id;
+        const char *dirs_and_name;
+    };
+    const path_case cases[] = {
+        {5, "0/0/0/000005"},        {31, "0/0/0/000031"},       {32, "0/0/1/000032"},
+        {1024, "0/1/0/001024"},     {32768, "1/0/0/032768"},    {100000, "3/1/L/100000"},
+        {1048575, "V/V/V/1048575"}, {1048576, "0/0/0/1048576"},
+    };
+    std::string text = std::string("<runlog contest_id=\"5\">\n") + declarations;
+    for (const auto &p : cases)
+        text += "<run run_id=\"" + std::to_string(p.run_id) +
+                "\" status=\"OK\" user_id=\"1\" prob_id=\"1\" lang_id=\"1\"/>\n";
+    ASSERT_EQ(0, read_text(text));
+    ASSERT_EQ(static_cast<int>(std::size(cases)), c_->submit_count);
+    for (int i = 0; i < c_->submit_count; i++) {
+        SCOPED_TRACE(cases[i].run_id);
+        EXPECT_EQ(std::string("R/5/var/archive/runs/") + cases[i].dirs_and_name,
+                  c_->submit_table[i].source_path);
+        EXPECT_EQ(std::string("R/5/var/archive/xmlreports/") + cases[i].dirs_and_name,
+                  c_->submit_table[i].report_path);
+    }
+}
+
+TEST_F(EjRunlog, ArchivePathsAreNeverCut)
+{
+    const std::string root(sizeof ejudge_contests_path - 1, 'r');
+    copy_field(ejudge_contests_path, root.c_str());
+    ASSERT_EQ(0, read_text(std::string("<runlog contest_id=\"-2147483648\">\n") + declarations +
+                           "<run run_id=\"2147483647\" status=\"OK\" user_id=\"1\" "
+                           "prob_id=\"1\" lang_id=\"1\"/>\n"));
+    ASSERT_EQ(1, c_->submit_count);
+    EXPECT_EQ(root + "/-2147483648/var/archive/xmlreports/V/V/V/2147483647",
+              c_->submit_table[0].report_path);
+    EXPECT_EQ(root + "/-2147483648/var/archive/runs/V/V/V/2147483647",
+              c_->submit_table[0].source_path);
+}
+
+std::string read_gz(const std::string &path)
+{
+    const gzFile f = gzopen(path.c_str(), "r");
+    if (!f)
+        return "(cannot open)";
+    char buf[1000];
+    std::string text;
+    while (gzgets(f, buf, sizeof buf))
+        text += buf;
+    gzclose(f);
+    return text;
+}
+
+TEST_F(EjRunlog, ArchivePathsFindTheArchivedSources)
+{
+    copy_field(ejudge_contests_path, (fixture_dir() + "/contests").c_str());
+    const std::string runlog = fixture_dir() + "/contests/olymp5/var/status/dir/external.xml";
+    ASSERT_EQ(0, qor_read_ej_ext(c_, runlog.c_str()));
+    ASSERT_GE(c_->submit_count, 2);
+    // run 0 is stored plain, run 1 compressed beside its archive name
+    EXPECT_EQ("int main() { return 0; }\n", read_gz(c_->submit_table[0].source_path));
+    EXPECT_EQ("program b; begin end.\n",
+              read_gz(std::string(c_->submit_table[1].source_path) + ".gz"));
+}
+
+TEST_F(EjRunlog, ReadsTheFixtureRunlog)
+{
+    const std::string runlog = fixture_dir() + "/contests/olymp5/var/status/dir/external.xml";
+    ASSERT_EQ(0, qor_read_ej_ext(c_, runlog.c_str()));
+    EXPECT_STREQ("Spring Olympiad", c_->name);
+    EXPECT_EQ(5, c_->contest_id);
+    EXPECT_EQ(3600, c_->fog_time);
+    EXPECT_EQ(5400, c_->elapsed);
+    EXPECT_EQ(3, c_->user_count);
+    EXPECT_EQ(4, c_->problem_count);
+    EXPECT_EQ(2, c_->language_count);
+    EXPECT_STREQ("cpp", c_->language_table[0].ext);
+
+    struct run_case {
+        int run_id, user_id, prob_id, status, test, time;
+    };
+    // VS (2) and IG (4) make no submission; run 6 names an undeclared user
+    const run_case runs[] = {
+        {0, 12, 1, ST_OK, 0, 600},
+        {1, 13, 2, ST_WA, 3, 700},
+        {3, 14, 3, ST_TL, 5, 300},
+        {5, 13, 4, ST_CE, 0, 1700},
+    };
+    ASSERT_EQ(static_cast<int>(std::size(runs)), c_->submit_count);
+    for (int i = 0; i < c_->submit_count; i++) {
+        SCOPED_TRACE(i);
+        const submit &s = c_->submit_table[i];
+        EXPECT_EQ(runs[i].run_id, s.run_id);
+        EXPECT_EQ(runs[i].user_id, s.user_id);
+        EXPECT_EQ(runs[i].prob_id, s.prob_id);
+        EXPECT_EQ(runs[i].status, s.status);
+        EXPECT_EQ(runs[i].test, s.test);
+        EXPECT_EQ(runs[i].time, s.time);
+    }
+}
+
+TEST_F(EjRunlog, RefusesEntriesOutsideTheIdTables)
+{
+    struct refused_case {
+        const char *line;
+    };
+    const refused_case cases[] = {
+        {"<user id=\"-1\" name=\"x\"/>"},
+        {"<user id=\"30000\" name=\"x\"/>"},
+        {"<user id=\"99999999999999\" name=\"x\"/>"},
+        {"<problem id=\"-1\" short_name=\"X\" long_name=\"X\"/>"},
+        {"<problem id=\"10000\" short_name=\"X\" long_name=\"X\"/>"},
+        {"<problem id=\"1\" short_name=\"Z\" long_name=\"Second with the same id\"/>"},
+        {"<language id=\"-1\" short_name=\"x\" long_name=\"x\"/>"},
+        {"<language id=\"1000\" short_name=\"x\" long_name=\"x\"/>"},
+        {"<run run_id=\"-1\" status=\"OK\" user_id=\"1\" prob_id=\"1\" lang_id=\"1\"/>"},
+        {"<run run_id=\"1\" status=\"OK\" user_id=\"2\" prob_id=\"1\" lang_id=\"1\"/>"},
+        {"<run run_id=\"1\" status=\"OK\" user_id=\"1\" prob_id=\"2\" lang_id=\"1\"/>"},
+        {"<run run_id=\"1\" status=\"OK\" user_id=\"1\" prob_id=\"1\" lang_id=\"2\"/>"},
+        {"<run run_id=\"1\" status=\"OK\" user_id=\"30000\" prob_id=\"1\" lang_id=\"1\"/>"},
+        {"<run run_id=\"1\" status=\"OK\" user_id=\"1\" prob_id=\"10000\" lang_id=\"1\"/>"},
+        {"<run run_id=\"1\" status=\"OK\" user_id=\"1\" prob_id=\"1\" lang_id=\"-5\"/>"},
+        {"<run run_id=\"1\" status=\"VS\" user_id=\"30000\" time=\"5\"/>"},
+        {"<run run_id=\"1\" status=\"VS\" user_id=\"-1\" time=\"5\"/>"},
+    };
+    for (const auto &r : cases) {
+        SCOPED_TRACE(r.line);
+        init_contest(c_);
+        ASSERT_EQ(0, read_text(std::string(declarations) + r.line + "\n"));
+        EXPECT_EQ(1, c_->user_count);
+        EXPECT_EQ(1, c_->problem_count);
+        EXPECT_STREQ("Apples", c_->problem_table[0].long_name);
+        EXPECT_EQ(1, c_->language_count);
+        EXPECT_EQ(0, c_->submit_count);
+    }
+}
+
+TEST_F(EjRunlog, TablesStopAtTheirCapacity)
+{
+    std::string text;
+    for (int i = 0; i <= MAX_USERS; i++)
+        text += "<user id=\"" + std::to_string(i) + "\" name=\"u\"/>\n";
+    for (int i = 0; i <= MAX_PROBLEMS; i++)
+        text += "<problem id=\"" + std::to_string(i) + "\" short_name=\"P\" long_name=\"P\"/>\n";
+    for (int i = 0; i <= MAX_LANGUAGES; i++)
+        text += "<language id=\"" + std::to_string(i) + "\" short_name=\"gcc\" long_name=\"C\"/>\n";
+    for (int i = 0; i <= MAX_SUBMITS; i++)
+        text += "<run run_id=\"" + std::to_string(i) +
+                "\" status=\"OK\" user_id=\"0\" prob_id=\"0\" lang_id=\"0\"/>\n";
+    ASSERT_EQ(0, read_text(text));
+    EXPECT_EQ(MAX_USERS, c_->user_count);
+    EXPECT_EQ(nullptr, c_->user_by_id[MAX_USERS]);
+    EXPECT_EQ(MAX_PROBLEMS, c_->problem_count);
+    EXPECT_EQ(-1, c_->problem_by_id[MAX_PROBLEMS]);
+    EXPECT_EQ(MAX_LANGUAGES, c_->language_count);
+    EXPECT_EQ(MAX_SUBMITS, c_->submit_count);
+}
+
+TEST_F(EjRunlog, ConfiguredProblemsBindByLongName)
+{
+    copy_field(c_->root_dir, "olymp5");
+    c_->config_loaded = 1;
+    c_->problem_count = 3;
+    const char *const names[] = {"Apples", "Bananas", "Cherries"};
+    for (int i = 0; i < 3; i++) {
+        init_problem(&c_->problem_table[i]);
+        copy_field(c_->problem_table[i].long_name, names[i]);
+        copy_field(c_->problem_table[i].short_name, "cfg");
+        c_->problem_table[i].time_limit = 1000 * (i + 1);
+    }
+    ASSERT_EQ(0, read_text("<problem id=\"30\" short_name=\"C\" long_name=\"Cherries\"/>\n"
+                           "<problem id=\"40\" short_name=\"D\" long_name=\"Dates\"/>\n"
+                           "<problem id=\"50\" short_name=\"c\" long_name=\"cherries\"/>\n"));
+    EXPECT_EQ(5, c_->problem_count);
+    EXPECT_EQ(2, c_->problem_by_id[30]);
+    EXPECT_EQ(30, c_->problem_table[2].id);
+    EXPECT_STREQ("cfg", c_->problem_table[2].short_name);
+    EXPECT_EQ(3000, c_->problem_table[2].time_limit);
+    EXPECT_EQ(3, c_->problem_by_id[40]);
+    EXPECT_STREQ("D", c_->problem_table[3].short_name);
+    EXPECT_EQ(4, c_->problem_by_id[50]);
+}
+
+TEST_F(EjRunlog, ProblemNamesAreCutToTheirFields)
+{
+    const std::string long_text(300, 'n');
+    ASSERT_EQ(0, read_text("<problem id=\"1\" short_name=\"ABCDEFGHIJKLMN\" long_name=\"" +
+                           long_text + "\"/>\n"));
+    EXPECT_STREQ("ABCDEFGHIJ", c_->problem_table[0].short_name);
+    EXPECT_EQ(99u, std::strlen(c_->problem_table[0].long_name));
+}
+
+TEST_F(EjRunlog, ResetsOnlyAContestWithoutDirectory)
+{
+    contest_add_user(c_, 99, "kept?");
+    ASSERT_EQ(0, read_text("<user id=\"1\" name=\"u1\"/>\n"));
+    EXPECT_EQ(1, c_->user_count);
+    EXPECT_EQ(nullptr, c_->user_by_id[99]);
+
+    copy_field(c_->root_dir, "olymp5");
+    ASSERT_EQ(0, read_text("<user id=\"2\" name=\"u2\"/>\n"));
+    EXPECT_EQ(2, c_->user_count);
+}
+
+TEST_F(EjRunlog, UnreadableFileLeavesTheContestAlone)
+{
+    contest_add_user(c_, 99, "kept");
+    EXPECT_EQ(-1, qor_read_ej_ext(c_, (dir_ + "/missing.xml").c_str()));
+    EXPECT_EQ(1, c_->user_count);
+}
+
+TEST_F(EjRunlog, IgnoresElementsOfOtherShapes)
+{
+    ASSERT_EQ(0, read_text(std::string(declarations) +
+                           "<runlog contest_id=\"9\">text</runlog>\n"
+                           "<runlog contest_id=\"8\"/>\n"
+                           "<user id=\"2\" name=\"open\">\n"
+                           "<run run_id=\"1\" status=\"OK\" user_id=\"1\" prob_id=\"1\" "
+                           "lang_id=\"1\"></run>\n"
+                           "<name>\n"
+                           "<name>Final Round</name>\n"));
+    EXPECT_EQ(0, c_->contest_id);
+    EXPECT_EQ(1, c_->user_count);
+    EXPECT_EQ(0, c_->submit_count);
+    EXPECT_STREQ("Final Round", c_->name);
+}
+
+TEST_F(EjRunlog, SurvivesArbitraryBytes)
+{
+    const char *const pieces[] = {
+        "<run ",       "<user ",
+        "<problem ",   "<language ",
+        "<runlog ",    "<name>",
+        "/>",          ">",
+        "id=\"",       "user_id=\"",
+        "prob_id=\"",  "lang_id=\"",
+        "run_id=\"",   "status=\"VS\" ",
+        "time=\"",     "start_time=\"",
+        "fog_time=\"", "\"",
+        "-",           "9999999999",
+        "0",           "1",
+        "/",           ":",
+        " ",           "\n",
+        "\t",          "\r",
+        "\x80",        "\xff",
+        "\0",          "=",
+    };
+    unsigned seed = 12345;
+    std::string text;
+    for (int i = 0; i < 200000; i++) {
+        seed = seed * 1103515245u + 12345u;
+        const unsigned pick = (seed >> 16) % (std::size(pieces) + 1);
+        if (pick == std::size(pieces))
+            text += static_cast<char>(seed >> 8);
+        else
+            text.append(pieces[pick], std::strlen(pieces[pick]) + (pieces[pick][0] == '\0'));
+    }
+    ASSERT_EQ(0, read_text(text));
+    EXPECT_LE(c_->user_count, MAX_USERS);
+    EXPECT_LE(c_->problem_count, MAX_PROBLEMS);
+    EXPECT_LE(c_->language_count, MAX_LANGUAGES);
+    EXPECT_LE(c_->submit_count, MAX_SUBMITS);
+    for (int i = 0; i < c_->submit_count; i++) {
+        const submit &s = c_->submit_table[i];
+        ASSERT_TRUE(s.user_id >= 0 && s.user_id < MAX_USER_ID && c_->user_by_id[s.user_id]);
+        ASSERT_TRUE(s.prob_id >= 0 && s.prob_id < MAX_PROBLEM_ID &&
+                    c_->problem_by_id[s.prob_id] >= 0);
+        ASSERT_TRUE(s.lang_id >= 0 && s.lang_id < MAX_LANGUAGE_ID &&
+                    c_->language_by_id[s.lang_id] >= 0);
+    }
+}
+
+} // namespace

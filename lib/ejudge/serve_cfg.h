@@ -1,0 +1,39 @@
+// ejudge/serve_cfg.h - reading a contest's serve.cfg.
+//
+// serve.cfg is ejudge's per-contest configuration, made of key = value lines and
+// sections that begin with "[problem]" or "[tester]" and end only at an empty
+// line. The reader understands the contest timing keys and, for every concrete
+// problem, its names, limits, files, interactor and checker; everything else is
+// skipped. The configuration export writes the same fields back out.
+#pragma once
+
+struct contest;
+
+// Largest memory limit stored, in megabytes: a limit times 1024 (kilobytes) still
+// fits in an int. Larger limits are stored as this value.
+enum { MAX_VM_SIZE_MB = 2097151 };
+
+// Reads "<ejudge_contests_path>/<root_dir>/conf/serve.cfg" (an absolute root_dir
+// is used as it stands: "<root_dir>/conf/serve.cfg") into c:
+//   - duration and fog_time in seconds from contest_time and board_fog_time
+//     (minutes; -1 when the key is absent; a duration of 0 takes the fog time),
+//     flag_virtual and flag_no_failed_test_view;
+//   - problem_table/problem_count, one entry per concrete [problem] section in
+//     file order, at most MAX_PROBLEMS (further sections are not stored); a last
+//     section that the end of the file closes is counted too. Abstract problems
+//     give the defaults of memory limit, time limit and input/output files.
+//     Memory limits are stored in megabytes ("256M" 256, "1G" 1024, "262144K"
+//     256, a bare number above 1000000 is bytes, a smaller bare number stays as it
+//     is), at most MAX_VM_SIZE_MB; time limits in milliseconds. A problem without a
+//     standard checker gets the contest's own (checkers/check_<name>: the known
+//     compiled checker gives id 9, else the last source file found sets
+//     checker_file and checker_lang 1 C, 2 C++, 3 Java, 4 Pascal, 5 Delphi, 6 jar).
+//     A path that does not fit its field is not stored (the field stays empty).
+//   - config_loaded = 1.
+// Writes the messages of checker_id.h for a missing or unknown compiled checker,
+// and "OLD config detected!\n" when only an old generic tester gives the memory
+// limit (the problems without a limit then take it). Both go to stderr and do not
+// stop the reading.
+// Returns 1 after a complete read; -1 when root_dir is empty or the file cannot be
+// opened (c is then unchanged).
+int read_ejudge_conf(contest *c);

@@ -156,8 +156,10 @@ struct submit {
     int counted;
     int prev_submit; // same user's previous counted submission on the problem; -1 none
     double dscore;
-    char source_path[100];
-    char report_path[100];
+    // Archive paths of the run: ejudge_contests_path (up to 999 characters), the
+    // contest number and the run number always fit.
+    char source_path[1100];
+    char report_path[1100];
 };
 
 struct contest {
@@ -204,35 +206,62 @@ struct contest {
 // non-zero only for virtual participants. Cleared by init_contest.
 extern int starttime[MAX_USER_ID];
 
-// A new contest record in one tracked block, cleared and reset by init_contest.
-// Returns null when no memory is available. Release it with qor_free().
+// A new contest record in one tracked block (about 48 MB), cleared to zeros and
+// reset by init_contest. Returns null when no memory is available. Release it with
+// qor_free().
 contest *new_contest();
 
-// Resets the header, counts, slots and id tables of c and clears starttime;
-// leaves the time fields, the printing slots and the table entries as they are.
+// Resets c: contest_id, config_loaded, user_contest, elapsed, the four counts,
+// contest_type, flags, solver, tsc_pending and tsc_skip to 0; name, root_dir and
+// problems_url to ""; last_counted and last_accepted to -1; cmp_users to empty,
+// set_score to an_empty_function2, problem_score to an_empty_function1; every
+// problem_by_id and language_by_id entry to -1 and every user_by_id entry to empty;
+// and every entry of the process-wide starttime table to 0 (so resetting one
+// contest also clears the start moments read for another). The time fields
+// start_time .. unfog_time, the three printing slots and the table entries stay.
 // Returns 0.
 int init_contest(contest *c);
 
-// Each resets one entry (see contest.cpp for the fields). Return 0.
+// init_user: id 0, empty name; nothing else changes.
+// init_problem: id 0; long_name, short_name ""; n_counted, n_tried, n_solved and
+// every by_status, by_language, by_status_language counter 0; cpr_score 0.0;
+// full_score 0; join_id 0. The configuration fields (max_vm_size .. has_interactor)
+// stay.
+// init_language: id 0; long_name, short_name, ext, note1, note2 ""; n_counted and
+// every by_status counter 0.
+// init_submit: run_id, user_id, prob_id, lang_id, status, test, time, score 0;
+// dscore 0.0; prev_submit -1; source_path and report_path "". counted stays (the
+// statistics pass sets it).
+// Each returns 0.
 int init_user(user *u);
 int init_problem(problem *p);
 int init_language(language *l);
 int init_submit(submit *s);
 
-// Returns 1 when a user with this id is in user_table, else 0.
+// Returns 1 when an entry of user_table (0 .. user_count - 1) has this id, else 0.
 int contest_check_user(const contest *c, int id);
 
-// Adds user `id` with at most 255 characters of name.
+// Adds user `id` with at most 255 characters of name (null: empty): the next entry
+// of user_table gets flags 1 and every per-problem slot, total, count and place 0,
+// and user_by_id[id] refers to it.
 // Returns 0 when added; 1 when the id is already present (nothing changes);
-// -1 when the id lies outside 0 .. MAX_USER_ID - 1 or user_table is full.
+// -1 when the id lies outside 0 .. MAX_USER_ID - 1 or user_table is full (nothing
+// changes).
 int contest_add_user(contest *c, int id, const char *name);
 
-// Adds a language; ext is derived from the short name (at most 10 characters
-// stored). Returns 0 when added; 1 when the id is already present; -1 when the id
-// lies outside 0 .. MAX_LANGUAGE_ID - 1 or language_table is full.
+// Adds a language: at most 99 characters of long_name, 10 of short_name, 299 of each
+// note (null texts count as empty); ext is derived from the given short name by
+// exact comparison: fpc pas, gcc c, g++ cpp, dcc dpr, java java, gfortran for,
+// scheme scm, python py, python3 py, perl pl, prolog pro, CS cs, ruby ruby, php php,
+// anything else txt. language_by_id[id] becomes its index.
+// Returns 0 when added; 1 when the id is already present (nothing changes); -1 when
+// the id lies outside 0 .. MAX_LANGUAGE_ID - 1 or language_table is full (nothing
+// changes).
 int contest_add_language(contest *c, int id, const char *long_name, const char *short_name,
                          const char *note1, const char *note2);
 
-// Default slot operations of a reset contest: both do nothing and return 0.
+// Default slot operations of a reset contest: both do nothing and return 0
+// (an_empty_function1 is the problem_score default, an_empty_function2 the set_score
+// default).
 int an_empty_function1(problem *p);
 int an_empty_function2(contest *c, int submit_index);

@@ -1,1 +1,153 @@
-// scoring.cpp - being written.
+// contest/scoring.cpp - score setters, the CPR problem value and the comparators.
+//
+// The integer comparators return the same differences a subtraction would, but
+// compute them in 64 bits and clamp them to the int range, so totals near the int
+// limits still give a result of the right sign instead of overflowing.
+#include "contest/scoring.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+double Score_EPS = 0.001;
+
+namespace
+{
+
+constexpr double cpr_scale = 4946.0874432487;
+constexpr double cpr_offset = 10.0;
+constexpr double cpr_exponent = -0.6666666666666666;
+
+int clamped_diff(int64_t a, int64_t b)
+{
+    const int64_t d = a - b;
+    if (d > INT_MAX)
+        return INT_MAX;
+    if (d < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(d);
+}
+
+// Attempt factor of a solution found at the n-th counted submission.
+double attempt_factor(int n)
+{
+    switch (n) {
+    case 1:
+        return 1.2;
+    case 2:
+        return 1.1;
+    case 3:
+        return 1.05;
+    default:
+        return 1.0;
+    }
+}
+
+submit *submission_at(contest *c, int k)
+{
+    if (!c || k < 0 || k >= c->submit_count || k >= MAX_SUBMITS)
+        return nullptr;
+    return &c->submit_table[k];
+}
+
+int dscore_order(const user &a, const user &b)
+{
+    const double d = b.total_dscore - a.total_dscore;
+    if (d > Score_EPS)
+        return 1;
+    if (d < -Score_EPS)
+        return -1;
+    return 0;
+}
+
+} // namespace
+
+int set_score_acm(contest *c, int submit_index)
+{
+    submit *const s = submission_at(c, submit_index);
+    if (s)
+        s->score = s->status == ST_OK ? 1 : 0;
+    return 0;
+}
+
+int set_score_cpr(contest *c, int submit_index)
+{
+    submit *const s = submission_at(c, submit_index);
+    if (!s)
+        return 0;
+    s->dscore = 0.0;
+    if (s->status != ST_OK)
+        return 0;
+    if (s->user_id < 0 || s->user_id >= MAX_USER_ID || s->prob_id < 0 ||
+        s->prob_id >= MAX_PROBLEM_ID)
+        return 0;
+    const user *const u = c->user_by_id[s->user_id];
+    const int p = c->problem_by_id[s->prob_id];
+    if (!u || p < 0 || p >= c->problem_count || p >= MAX_PROBLEMS)
+        return 0;
+    const double f = attempt_factor(u->attempts[p]);
+    const double time_term = c->duration > 0 ? 1.0 - s->time / (4.0 * c->duration) : 1.0;
+    s->dscore = f * time_term * c->problem_table[p].cpr_score;
+    return 0;
+}
+
+int set_score_tsc(contest *, int)
+{
+    return 0;
+}
+
+int cpr_problem_score(problem *p)
+{
+    if (p)
+        p->cpr_score = std::pow(p->n_solved + cpr_offset, cpr_exponent) * cpr_scale;
+    return 0;
+}
+
+int cmp_users_acm(const void *a, const void *b)
+{
+    const user &ua = *static_cast<const user *>(a);
+    const user &ub = *static_cast<const user *>(b);
+    if (ua.total_score != ub.total_score)
+        return clamped_diff(ub.total_score, ua.total_score);
+    return clamped_diff(ua.penalty, ub.penalty);
+}
+
+int cmp_users_score(const void *a, const void *b)
+{
+    const user &ua = *static_cast<const user *>(a);
+    const user &ub = *static_cast<const user *>(b);
+    return clamped_diff(ub.total_score, ua.total_score);
+}
+
+int cmp_users_dscore(const void *a, const void *b)
+{
+    return dscore_order(*static_cast<const user *>(a), *static_cast<const user *>(b));
+}
+
+int cmp_users_dacm(const void *a, const void *b)
+{
+    const user &ua = *static_cast<const user *>(a);
+    const user &ub = *static_cast<const user *>(b);
+    const int order = dscore_order(ua, ub);
+    return order != 0 ? order : clamped_diff(ua.penalty, ub.penalty);
+}
+
+int set_solver(contest *c, int id)
+{
+    if (id == 0)
+        return 0;
+    if (id < 0 || id >= MAX_USER_ID)
+        return -1;
+    user *const u = c->user_by_id[id];
+    if (!u)
+        return -1;
+    c->solver = id;
+    u->flags |= uf_solver;
+    return 0;
+}
+
+int set_score_eps(double eps)
+{
+    Score_EPS = eps;
+    return 0;
+}

@@ -1,1 +1,180 @@
-// tsc_rules.cpp - being written.
+// contest/tsc_rules.cpp - the TSC elimination rules.
+//
+// The worst users are found in one scan of the user table: the lowest total among
+// the users still in the contest and, among the users with that total, the latest
+// total time. All users equal to the worst in both are marked together, and the
+// elimination events that follow are absorbed one per extra user marked, so that an
+// elimination of k users at once uses up k events.
+#include "contest/tsc_rules.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+int tsc_max_submits = 3;
+int tsc_percentage = 25;
+int tsc_waiting_time = 1800;
+int tsc_is_winner = 0;
+
+namespace
+{
+
+int saturated(int64_t v)
+{
+    if (v > INT_MAX)
+        return INT_MAX;
+    if (v < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+int in_use(int count, int capacity)
+{
+    if (count < 0)
+        return 0;
+    return count < capacity ? count : capacity;
+}
+
+// The full score a short name "<label>.<number>" gives, or 0 when it gives none.
+// Reads like "%[^.].%d": a non-empty label before the first point, then an optional
+// sign and digits after leading blanks; whatever follows the digits is ignored.
+int full_score_of(const char *short_name, size_t field_size)
+{
+    const size_t len = strnlen(short_name, field_size);
+    const char *const point = static_cast<const char *>(std::memchr(short_name, '.', len));
+    if (!point || point == short_name)
+        return 0;
+    const char *p = point + 1;
+    const char *const end = short_name + len;
+    while (p < end && std::isspace(static_cast<unsigned char>(*p)))
+        p++;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        p++;
+    }
+    if (p == end || !std::isdigit(static_cast<unsigned char>(*p)))
+        return 0;
+    int64_t value = 0;
+    for (; p < end && std::isdigit(static_cast<unsigned char>(*p)); p++) {
+        value = value * 10 + (*p - '0');
+        if (value > INT_MAX)
+            return 0;
+    }
+    return negative ? 0 : static_cast<int>(value);
+}
+
+} // namespace
+
+int tsc_init(contest *c)
+{
+    const int n = in_use(c->problem_count, MAX_PROBLEMS);
+    for (int i = 0; i < n; i++) {
+        problem &p = c->problem_table[i];
+        if (p.full_score != 0)
+            continue;
+        const int full = full_score_of(p.short_name, sizeof p.short_name);
+        if (full <= 0)
+            return -1;
+        p.full_score = full;
+    }
+    return 0;
+}
+
+int tsc_validate(contest *c, int submit_index)
+{
+    if (submit_index < 0 || submit_index >= in_use(c->submit_count, MAX_SUBMITS))
+        return 0;
+    submit &s = c->submit_table[submit_index];
+    if (s.user_id < 0 || s.user_id >= MAX_USER_ID || s.prob_id < 0 || s.prob_id >= MAX_PROBLEM_ID)
+        return 0;
+    user *const u = c->user_by_id[s.user_id];
+    const int p = c->problem_by_id[s.prob_id];
+    if (!u || p < 0 || p >= in_use(c->problem_count, MAX_PROBLEMS))
+        return 0;
+    if (u->attempts[p] == tsc_max_submits)
+        return 0;
+    if (u->flags & uf_eliminated)
+        return 0;
+    const int64_t threshold =
+        static_cast<int64_t>(c->problem_table[p].full_score) * tsc_percentage / 100;
+    if (s.score < threshold) {
+        s.score = 0;
+    } else if (u->score[p] < s.score) {
+        u->score[p] = s.score;
+        u->best_time[p] = s.time;
+    }
+    return 1;
+}
+
+int tsc_mark_users(contest *c, int mark)
+{
+    if (mark == uf_eliminated) {
+        const int n = c->tsc_pending;
+        if (n > INT_MIN)
+            c->tsc_pending = n - 1;
+        if (n > 0)
+            return 0;
+    } else {
+        c->tsc_skip = c->tsc_pending;
+    }
+
+    const int n_users = in_use(c->user_count, MAX_USERS);
+    const int n_problems = in_use(c->problem_count, MAX_PROBLEMS);
+    for (int i = 0; i < n_users; i++) {
+        user &u = c->user_table[i];
+        int64_t total = 0;
+        int64_t total_time = 0;
+        for (int j = 0; j < n_problems; j++) {
+            total += u.score[j];
+            total_time += u.best_time[j];
+        }
+        u.tsc_total = saturated(total);
+        u.tsc_total_time = saturated(total_time);
+    }
+
+    // The first remaining user starts the search, so any total can be the lowest.
+    bool any_left = false;
+    int lowest = 0;
+    int latest = 0;
+    for (int i = 0; i < n_users; i++) {
+        const user &u = c->user_table[i];
+        if (u.flags & uf_eliminated)
+            continue;
+        if (!any_left || u.tsc_total < lowest) {
+            any_left = true;
+            lowest = u.tsc_total;
+            latest = u.tsc_total_time;
+        } else if (u.tsc_total == lowest && u.tsc_total_time > latest) {
+            latest = u.tsc_total_time;
+        }
+    }
+
+    int n_marked = 0;
+    for (int i = 0; i < n_users; i++) {
+        user &u = c->user_table[i];
+        if (any_left && !(u.flags & uf_eliminated) && u.tsc_total == lowest &&
+            u.tsc_total_time == latest) {
+            u.flags |= mark;
+            n_marked++;
+        }
+    }
+    c->tsc_pending = n_marked - 1;
+
+    bool someone_eliminated = false;
+    bool all_in_danger = true;
+    for (int i = 0; i < n_users; i++) {
+        const user &u = c->user_table[i];
+        if (u.flags & uf_eliminated) {
+            someone_eliminated = true;
+        } else if (!(u.flags & uf_danger)) {
+            all_in_danger = false;
+            break;
+        }
+    }
+    if (all_in_danger && someone_eliminated)
+        tsc_is_winner = 1;
+    return 0;
+}

@@ -1,1 +1,258 @@
-// contest_test.cpp - being written.
+#include "contest/contest.h"
+
+#include "core/tracked_mem.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+namespace
+{
+
+int print_nothing(contest *)
+{
+    return 0;
+}
+
+class Contest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        starttime[17] = 5;
+        c = new_contest();
+        ASSERT_NE(nullptr, c);
+    }
+    void TearDown() override
+    {
+        qor_free(c);
+    }
+    contest *c = nullptr;
+};
+
+TEST_F(Contest, NewContestIsResetAndTracked)
+{
+    EXPECT_EQ(1, qor_is_allocated(c));
+    EXPECT_EQ(0, c->user_count);
+    EXPECT_EQ(0, c->problem_count);
+    EXPECT_EQ(0, c->language_count);
+    EXPECT_EQ(0, c->submit_count);
+    EXPECT_EQ(-1, c->last_counted);
+    EXPECT_EQ(-1, c->last_accepted);
+    EXPECT_EQ(nullptr, c->cmp_users);
+    EXPECT_EQ(&an_empty_function2, c->set_score);
+    EXPECT_EQ(&an_empty_function1, c->problem_score);
+    EXPECT_EQ(nullptr, c->print_header);
+    for (int id = 0; id < MAX_PROBLEM_ID; id++)
+        ASSERT_EQ(-1, c->problem_by_id[id]) << id;
+    for (int id = 0; id < MAX_LANGUAGE_ID; id++)
+        ASSERT_EQ(-1, c->language_by_id[id]) << id;
+    for (int id = 0; id < MAX_USER_ID; id++)
+        ASSERT_EQ(nullptr, c->user_by_id[id]) << id;
+    EXPECT_EQ(0, starttime[17]);
+}
+
+TEST_F(Contest, InitContestKeepsTimesPrintersAndEntries)
+{
+    c->start_time = 1000;
+    c->duration = 18000;
+    c->unfog_time = 60;
+    c->print_header = print_nothing;
+    c->flags = flag_virtual;
+    c->elapsed = 77;
+    ASSERT_EQ(0, contest_add_user(c, 3, "Ann"));
+    c->cmp_users = [](const void *, const void *) { return 0; };
+    starttime[3] = 120;
+
+    EXPECT_EQ(0, init_contest(c));
+    EXPECT_EQ(1000, c->start_time);
+    EXPECT_EQ(18000, c->duration);
+    EXPECT_EQ(60, c->unfog_time);
+    EXPECT_EQ(&print_nothing, c->print_header);
+    EXPECT_STREQ("Ann", c->user_table[0].name);
+    EXPECT_EQ(0, c->flags);
+    EXPECT_EQ(0, c->elapsed);
+    EXPECT_EQ(0, c->user_count);
+    EXPECT_EQ(nullptr, c->user_by_id[3]);
+    EXPECT_EQ(nullptr, c->cmp_users);
+    EXPECT_EQ(0, starttime[3]);
+}
+
+TEST_F(Contest, CheckUserOnEmptyContestFindsNobody)
+{
+    for (const int id : {0, 1, 29999, -1, 30000})
+        EXPECT_EQ(0, contest_check_user(c, id)) << id;
+}
+
+TEST_F(Contest, AddUserResetsTheNewEntry)
+{
+    // The entry may hold the results of an earlier fill.
+    std::memset(&c->user_table[0], 0x5a, sizeof(user));
+    ASSERT_EQ(0, contest_add_user(c, 7, "Team"));
+    const user &u = c->user_table[0];
+    EXPECT_EQ(7, u.id);
+    EXPECT_STREQ("Team", u.name);
+    EXPECT_EQ(1, u.flags);
+    for (int j = 0; j < MAX_PROBLEMS; j++) {
+        ASSERT_EQ(0, u.score[j]);
+        ASSERT_EQ(0, u.best_time[j]);
+        ASSERT_EQ(0.0, u.dscore[j]);
+        ASSERT_EQ(0, u.time[j]);
+        ASSERT_EQ(0, u.attempts[j]);
+        ASSERT_EQ(0, u.pflags[j]);
+        ASSERT_EQ(0, u.last_submit[j]);
+    }
+    EXPECT_EQ(0, u.total_score);
+    EXPECT_EQ(0.0, u.total_dscore);
+    EXPECT_EQ(0, u.penalty);
+    EXPECT_EQ(0, u.n_solved);
+    EXPECT_EQ(0, u.n_counted);
+    EXPECT_EQ(0, u.place_from);
+    EXPECT_EQ(0, u.place_to);
+    EXPECT_EQ(0, u.tsc_total);
+    EXPECT_EQ(0, u.tsc_total_time);
+    EXPECT_EQ(&c->user_table[0], c->user_by_id[7]);
+    EXPECT_EQ(1, c->user_count);
+    EXPECT_EQ(1, contest_check_user(c, 7));
+}
+
+TEST_F(Contest, AddUserTwiceKeepsTheFirst)
+{
+    ASSERT_EQ(0, contest_add_user(c, 7, "First"));
+    EXPECT_EQ(1, contest_add_user(c, 7, "Second"));
+    EXPECT_EQ(1, c->user_count);
+    EXPECT_STREQ("First", c->user_table[0].name);
+}
+
+TEST_F(Contest, AddUserCutsLongNames)
+{
+    const std::string long_name(300, 'n');
+    ASSERT_EQ(0, contest_add_user(c, 1, long_name.c_str()));
+    EXPECT_EQ(std::string(255, 'n'), c->user_table[0].name);
+    ASSERT_EQ(0, contest_add_user(c, 2, nullptr));
+    EXPECT_STREQ("", c->user_table[1].name);
+}
+
+TEST_F(Contest, AddUserRefusesIdsOutsideTheTable)
+{
+    for (const int id : {-1, int{MAX_USER_ID}, MAX_USER_ID + 5, INT_MIN}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(-1, contest_add_user(c, id, "x"));
+        EXPECT_EQ(0, c->user_count);
+    }
+    EXPECT_EQ(0, contest_add_user(c, 0, "zero"));
+    EXPECT_EQ(0, contest_add_user(c, MAX_USER_ID - 1, "last"));
+    EXPECT_EQ(&c->user_table[1], c->user_by_id[MAX_USER_ID - 1]);
+}
+
+TEST_F(Contest, AddUserRefusesWhenTableIsFull)
+{
+    for (int i = 0; i < MAX_USERS; i++)
+        ASSERT_EQ(0, contest_add_user(c, i * 5, "u"));
+    EXPECT_EQ(-1, contest_add_user(c, 1, "one too many"));
+    EXPECT_EQ(MAX_USERS, c->user_count);
+    EXPECT_EQ(nullptr, c->user_by_id[1]);
+    // A present id is still reported as such.
+    EXPECT_EQ(1, contest_add_user(c, 5, "again"));
+}
+
+TEST_F(Contest, LanguageExtensionComesFromShortName)
+{
+    struct ext_case {
+        const char *short_name;
+        const char *ext;
+    };
+    const ext_case cases[] = {
+        {"fpc", "pas"},    {"gcc", "c"},        {"g++", "cpp"},     {"dcc", "dpr"},
+        {"java", "java"},  {"gfortran", "for"}, {"scheme", "scm"},  {"python", "py"},
+        {"python3", "py"}, {"perl", "pl"},      {"prolog", "pro"},  {"CS", "cs"},
+        {"ruby", "ruby"},  {"php", "php"},      {"unknown", "txt"}, {"Python3", "txt"},
+        {"cs", "txt"},     {"gcc ", "txt"},     {"", "txt"},
+    };
+    int id = 0;
+    for (const auto &e : cases) {
+        SCOPED_TRACE(e.short_name);
+        init_contest(c);
+        ASSERT_EQ(0, contest_add_language(c, ++id, "long", e.short_name, "", ""));
+        EXPECT_STREQ(e.ext, c->language_table[0].ext);
+    }
+}
+
+TEST_F(Contest, AddLanguageStoresBoundedTexts)
+{
+    const std::string long_name(150, 'L');
+    const std::string note(400, 'n');
+    std::memset(&c->language_table[0], 0x5a, sizeof(language));
+    ASSERT_EQ(0, contest_add_language(c, 42, long_name.c_str(), "gfortran-extra-long", note.c_str(),
+                                      "two"));
+    const language &l = c->language_table[0];
+    EXPECT_EQ(42, l.id);
+    EXPECT_EQ(std::string(99, 'L'), l.long_name);
+    EXPECT_STREQ("gfortran-e", l.short_name);
+    EXPECT_STREQ("txt", l.ext);
+    EXPECT_EQ(std::string(299, 'n'), l.note1);
+    EXPECT_STREQ("two", l.note2);
+    EXPECT_EQ(0, l.n_counted);
+    for (int s = 0; s < MAX_STATUS; s++)
+        EXPECT_EQ(0, l.by_status[s]);
+    EXPECT_EQ(0, c->language_by_id[42]);
+    EXPECT_EQ(1, c->language_count);
+}
+
+TEST_F(Contest, AddLanguageRefusals)
+{
+    ASSERT_EQ(0, contest_add_language(c, 3, "GNU C", "gcc", "", ""));
+    EXPECT_EQ(1, contest_add_language(c, 3, "Other", "fpc", "", ""));
+    EXPECT_STREQ("GNU C", c->language_table[0].long_name);
+    EXPECT_EQ(-1, contest_add_language(c, -1, "x", "gcc", "", ""));
+    EXPECT_EQ(-1, contest_add_language(c, MAX_LANGUAGE_ID, "x", "gcc", "", ""));
+    EXPECT_EQ(1, c->language_count);
+    for (int id = 4; c->language_count < MAX_LANGUAGES; id++)
+        ASSERT_EQ(0, contest_add_language(c, id, "x", "gcc", nullptr, nullptr));
+    EXPECT_EQ(-1, contest_add_language(c, 900, "x", "gcc", "", ""));
+    EXPECT_EQ(MAX_LANGUAGES, c->language_count);
+    EXPECT_EQ(-1, c->language_by_id[900]);
+}
+
+TEST_F(Contest, EntryResetsClearTheirFields)
+{
+    problem &p = c->problem_table[0];
+    std::memset(&p, 0x5a, sizeof p);
+    EXPECT_EQ(0, init_problem(&p));
+    EXPECT_EQ(0, p.id);
+    EXPECT_STREQ("", p.long_name);
+    EXPECT_STREQ("", p.short_name);
+    EXPECT_EQ(0, p.n_counted);
+    EXPECT_EQ(0, p.n_tried);
+    EXPECT_EQ(0, p.n_solved);
+    EXPECT_EQ(0, p.by_status[19]);
+    EXPECT_EQ(0, p.by_language[19]);
+    EXPECT_EQ(0, p.by_status_language[19][19]);
+    EXPECT_EQ(0.0, p.cpr_score);
+    EXPECT_EQ(0, p.full_score);
+    EXPECT_EQ(0, p.join_id);
+    EXPECT_EQ(0x5a5a5a5a, p.time_limit); // configuration fields belong to their reader
+
+    submit &s = c->submit_table[0];
+    std::memset(&s, 0x5a, sizeof s);
+    EXPECT_EQ(0, init_submit(&s));
+    EXPECT_EQ(0, s.run_id);
+    EXPECT_EQ(0, s.user_id);
+    EXPECT_EQ(0, s.status);
+    EXPECT_EQ(0, s.time);
+    EXPECT_EQ(0, s.score);
+    EXPECT_EQ(0.0, s.dscore);
+    EXPECT_EQ(-1, s.prev_submit);
+    EXPECT_STREQ("", s.source_path);
+    EXPECT_STREQ("", s.report_path);
+
+    user &u = c->user_table[0];
+    std::memset(&u, 0x5a, sizeof u);
+    EXPECT_EQ(0, init_user(&u));
+    EXPECT_EQ(0, u.id);
+    EXPECT_STREQ("", u.name);
+}
+
+} // namespace

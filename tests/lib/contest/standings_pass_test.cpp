@@ -1,1 +1,574 @@
-// standings_pass_test.cpp - being written.
+#include "contest/standings_pass.h"
+
+#include "contest/contest_merge.h"
+#include "contest/scoring.h"
+#include "contest/tsc_rules.h"
+#include "core/field_copy.h"
+#include "core/tracked_mem.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <initializer_list>
+#include <vector>
+
+namespace
+{
+
+constexpr int lang = 1;
+
+class StandingsPass : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        set_score_eps(0.001);
+        tsc_max_submits = 3;
+        tsc_percentage = 25;
+        tsc_is_winner = 0;
+        c = new_contest();
+        ASSERT_NE(nullptr, c);
+        c->duration = 18000;
+        c->elapsed = 18000;
+        ASSERT_EQ(0, contest_add_language(c, lang, "GNU C", "gcc", "", ""));
+    }
+    void TearDown() override
+    {
+        qor_free(c);
+    }
+
+    void add_problem(int id, const char *short_name)
+    {
+        problem &p = c->problem_table[c->problem_count];
+        init_problem(&p);
+        p.id = id;
+        copy_field(p.short_name, short_name);
+        c->problem_by_id[id] = c->problem_count++;
+    }
+    void add_users(std::initializer_list<int> ids)
+    {
+        for (const int id : ids)
+            ASSERT_EQ(0, contest_add_user(c, id, "team"));
+    }
+
+    // The scoring systems, installed as the contest type switch does.
+    void acm()
+    {
+        c->contest_type = CONTEST_ACM;
+        c->flags = flag_acm | flag_penalty | flag_int_scores;
+        c->cmp_users = cmp_users_acm;
+        c->set_score = set_score_acm;
+    }
+    void acm_scores()
+    {
+        c->contest_type = CONTEST_ACM_SCORE;
+        c->flags = flag_penalty | flag_int_scores;
+        c->cmp_users = cmp_users_acm;
+    }
+    void cpr()
+    {
+        c->contest_type = CONTEST_CPR;
+        c->flags = flag_real_scores;
+        c->cmp_users = cmp_users_dscore;
+        c->set_score = set_score_cpr;
+        c->problem_score = cpr_problem_score;
+    }
+    void tsc()
+    {
+        c->contest_type = CONTEST_TSC;
+        c->flags = flag_penalty | flag_int_scores | flag_keep_best;
+        c->cmp_users = cmp_users_acm;
+        ASSERT_EQ(0, tsc_init(c));
+    }
+
+    int submit_run(int user_id, int prob_id, int status, int time, int score = 0)
+    {
+        EXPECT_EQ(0, add_submit_body(c, user_id, prob_id, lang, status, 1, time, score, ""));
+        return c->submit_count - 1;
+    }
+    void compute()
+    {
+        calculate_problem_stats(c);
+        set_scores(c);
+    }
+    std::vector<int> counted() const
+    {
+        std::vector<int> flags;
+        for (int k = 0; k < c->submit_count; k++)
+            flags.push_back(c->submit_table[k].counted);
+        return flags;
+    }
+    user &u(int id)
+    {
+        return *c->user_by_id[id];
+    }
+    const problem &prob(int index) const
+    {
+        return c->problem_table[index];
+    }
+
+    contest *c = nullptr;
+};
+
+TEST_F(StandingsPass, AcmWrongThenAcceptedTwice)
+{
+    acm();
+    add_problem(10, "A");
+    add_users({3});
+    submit_run(3, 10, ST_WA, 600);
+    submit_run(3, 10, ST_OK, 1200);
+    submit_run(3, 10, ST_OK, 1500);
+    compute();
+
+    EXPECT_EQ((std::vector<int>{1, 1, 0}), counted());
+    EXPECT_EQ(-1, c->submit_table[0].prev_submit);
+    EXPECT_EQ(0, c->submit_table[1].prev_submit);
+    EXPECT_EQ(-1, c->submit_table[2].prev_submit);
+    EXPECT_EQ(1, c->last_counted);
+    EXPECT_EQ(1, c->last_accepted);
+
+    const user &t = u(3);
+    EXPECT_EQ(2, t.attempts[0]);
+    EXPECT_EQ(pf_tried | pf_solved | pf_first, t.pflags[0]);
+    EXPECT_EQ(1, t.score[0]);
+    EXPECT_EQ(1200, t.time[0]);
+    EXPECT_EQ(1, t.last_submit[0]);
+    EXPECT_EQ(1, t.total_score);
+    EXPECT_EQ(1200, t.penalty);
+    EXPECT_EQ(1, t.n_solved);
+    EXPECT_EQ(2, t.n_counted);
+
+    EXPECT_EQ(2, prob(0).n_counted);
+    EXPECT_EQ(1, prob(0).n_tried);
+    EXPECT_EQ(1, prob(0).n_solved);
+    EXPECT_EQ(1, prob(0).by_status[ST_WA]);
+    EXPECT_EQ(1, prob(0).by_status[ST_OK]);
+    EXPECT_EQ(2, prob(0).by_language[0]);
+    EXPECT_EQ(1, prob(0).by_status_language[ST_WA][0]);
+    EXPECT_EQ(1, prob(0).by_status_language[ST_OK][0]);
+    EXPECT_EQ(2, c->language_table[0].n_counted);
+    EXPECT_EQ(1, c->language_table[0].by_status[ST_OK]);
+}
+
+TEST_F(StandingsPass, OnlyTheFirstSolverIsFirst)
+{
+    acm();
+    add_problem(10, "A");
+    add_problem(11, "B");
+    add_users({1, 2});
+    submit_run(2, 11, ST_WA, 100);
+    submit_run(1, 10, ST_AC, 200); // status 11 counts as accepted here
+    submit_run(2, 10, ST_OK, 300);
+    compute();
+    EXPECT_EQ(pf_tried | pf_solved | pf_first, u(1).pflags[0]);
+    EXPECT_EQ(pf_tried | pf_solved, u(2).pflags[0]);
+    EXPECT_EQ(pf_tried, u(2).pflags[1]);
+    EXPECT_EQ(2, prob(0).n_solved);
+    EXPECT_EQ(1, prob(1).n_tried);
+    EXPECT_EQ(0, prob(1).n_solved);
+    EXPECT_EQ(0, u(1).total_score); // status 11 scores nothing under this system
+    EXPECT_EQ(1, u(2).total_score);
+    EXPECT_EQ(300, u(2).penalty);
+}
+
+TEST_F(StandingsPass, SolvedProblemCountsFurtherSubmissionsOnlyWhenAsked)
+{
+    acm();
+    add_problem(10, "A");
+    add_users({1});
+    c->flags |= flag_after_solved;
+    submit_run(1, 10, ST_OK, 100);
+    submit_run(1, 10, ST_WA, 200);
+    submit_run(1, 10, ST_OK, 300);
+    compute();
+    EXPECT_EQ((std::vector<int>{1, 1, 1}), counted());
+    EXPECT_EQ(1, c->submit_table[2].prev_submit);
+    EXPECT_EQ(3, u(1).attempts[0]);
+    EXPECT_EQ(2, u(1).n_solved);
+    EXPECT_EQ(2, prob(0).n_solved);
+    EXPECT_EQ(300, u(1).time[0]); // the last accepted one scores
+    EXPECT_EQ(300, u(1).penalty);
+}
+
+TEST_F(StandingsPass, LateSubmissionsAndEventsAreIgnored)
+{
+    acm();
+    add_problem(10, "A");
+    add_users({1});
+    c->elapsed = 3600;
+    add_system_event(c, ST_FREEZE, 3700);
+    submit_run(1, 10, ST_WA, 3100);
+    submit_run(1, 10, ST_OK, 3700);
+    compute();
+    EXPECT_EQ((std::vector<int>{0, 1, 0}), counted());
+    EXPECT_EQ(0, c->flags & flag_frozen);
+    EXPECT_EQ(pf_tried, u(1).pflags[0]);
+    EXPECT_EQ(1, u(1).attempts[0]);
+    EXPECT_EQ(0, u(1).total_score);
+}
+
+TEST_F(StandingsPass, FreezeOnlyMarksLaterSubmissions)
+{
+    acm();
+    add_problem(10, "A");
+    add_problem(11, "B");
+    add_users({1});
+    submit_run(1, 11, ST_OK, 2000);
+    add_system_event(c, ST_FREEZE, 3000);
+    submit_run(1, 10, ST_WA, 3100);
+    compute();
+    EXPECT_EQ((std::vector<int>{1, 0, 0}), counted());
+    EXPECT_NE(0, c->flags & flag_frozen);
+    EXPECT_EQ(pf_frozen, u(1).pflags[0]);
+    EXPECT_EQ(0, u(1).attempts[0]);
+    EXPECT_EQ(0, u(1).time[0]);
+    EXPECT_EQ(0, prob(0).n_counted);
+    EXPECT_EQ(0, prob(0).n_tried);
+    EXPECT_EQ(-1, c->submit_table[2].prev_submit);
+    EXPECT_EQ(0, c->last_counted);
+    EXPECT_EQ(1, u(1).total_score);
+}
+
+TEST_F(StandingsPass, CompileErrorsCountUnlessIgnored)
+{
+    struct ce_case {
+        bool ignore;
+        int counted;
+        int attempts;
+        int pflags;
+    };
+    const ce_case cases[] = {{false, 1, 1, pf_tried}, {true, 0, 0, 0}};
+    for (const auto &e : cases) {
+        SCOPED_TRACE(e.ignore);
+        init_contest(c);
+        c->elapsed = 18000;
+        contest_add_language(c, lang, "GNU C", "gcc", "", "");
+        acm();
+        add_problem(10, "A");
+        add_users({1});
+        if (e.ignore)
+            c->flags |= flag_ignore_ce;
+        submit_run(1, 10, ST_CE, 100);
+        compute();
+        EXPECT_EQ(e.counted, c->submit_table[0].counted);
+        EXPECT_EQ(e.attempts, u(1).attempts[0]);
+        EXPECT_EQ(e.pflags, u(1).pflags[0]);
+        EXPECT_EQ(e.counted, prob(0).by_status[ST_CE]);
+    }
+}
+
+TEST_F(StandingsPass, ScoresGivenWithSubmissionsKeepTheLastScoring)
+{
+    acm_scores();
+    add_problem(10, "A");
+    add_users({1});
+    submit_run(1, 10, ST_PT, 300, 40);
+    submit_run(1, 10, ST_PT, 500, 20);
+    submit_run(1, 10, ST_WA, 700, 90); // not a scoring verdict
+    compute();
+    EXPECT_EQ((std::vector<int>{1, 1, 1}), counted());
+    EXPECT_EQ(20, u(1).score[0]);
+    EXPECT_EQ(500, u(1).time[0]);
+    EXPECT_EQ(1, u(1).last_submit[0]);
+    EXPECT_EQ(pf_tried | pf_partial, u(1).pflags[0]);
+    EXPECT_EQ(20, u(1).total_score);
+    EXPECT_EQ(500, u(1).penalty);
+}
+
+TEST_F(StandingsPass, AcceptedClearsPartial)
+{
+    acm_scores();
+    add_problem(10, "A");
+    add_users({1});
+    submit_run(1, 10, ST_PT, 300, 40);
+    submit_run(1, 10, ST_OK, 500, 100);
+    compute();
+    EXPECT_EQ(pf_tried | pf_solved | pf_first, u(1).pflags[0]);
+    EXPECT_EQ(100, u(1).score[0]);
+}
+
+TEST_F(StandingsPass, KeepBestTakesTheHighestScore)
+{
+    acm_scores();
+    c->flags |= flag_keep_best;
+    add_problem(10, "A");
+    add_users({1});
+    submit_run(1, 10, ST_PT, 300, 40);
+    submit_run(1, 10, ST_PT, 500, 20);
+    compute();
+    EXPECT_EQ(40, u(1).score[0]);
+    EXPECT_EQ(300, u(1).time[0]);
+    EXPECT_EQ(0, u(1).last_submit[0]);
+    EXPECT_EQ(300, u(1).penalty);
+}
+
+TEST_F(StandingsPass, TinyRealScoresStayOutOfTheTotals)
+{
+    c->flags = flag_real_scores | flag_penalty;
+    c->cmp_users = cmp_users_dscore;
+    struct real_case {
+        double dscore;
+        bool counts;
+    };
+    const real_case cases[] = {{0.0005, false}, {-0.0005, false}, {0.002, true}, {-0.002, true}};
+    add_users({1});
+    int time = 100;
+    for (const auto &e : cases) {
+        const int id = 20 + c->problem_count;
+        add_problem(id, "P");
+        const int k = submit_run(1, id, ST_OK, time);
+        c->submit_table[k].dscore = e.dscore; // the set_score slot does nothing here
+        time += 100;
+    }
+    compute();
+    // Only the last two problems (times 300 and 400) count.
+    EXPECT_NEAR(0.0, u(1).total_dscore, 1e-12);
+    EXPECT_EQ(700, u(1).penalty);
+    EXPECT_EQ(0.0005, u(1).dscore[0]);
+}
+
+TEST_F(StandingsPass, SubmissionsOutsideTheContestAreSkipped)
+{
+    acm();
+    add_problem(10, "A");
+    add_users({1});
+    struct bad_case {
+        const char *what;
+        int user_id;
+        int prob_id;
+        int lang_id;
+        int status;
+    };
+    const bad_case cases[] = {
+        {"unknown user", 2, 10, lang, ST_OK},
+        {"negative user id", -1, 10, lang, ST_OK},
+        {"user id past the table", MAX_USER_ID, 10, lang, ST_OK},
+        {"unknown problem", 1, 11, lang, ST_OK},
+        {"problem id past the table", 1, MAX_PROBLEM_ID, lang, ST_OK},
+        {"negative problem id", 1, INT_MIN, lang, ST_OK},
+        {"unknown language", 1, 10, 2, ST_OK},
+        {"language id past the table", 1, 10, MAX_LANGUAGE_ID, ST_OK},
+        {"status past the counters", 1, 10, lang, MAX_STATUS},
+        {"negative status", 1, 10, lang, -1},
+    };
+    for (const auto &e : cases)
+        add_submit_body(c, e.user_id, e.prob_id, e.lang_id, e.status, 1, 100, 0, "");
+    // A problem entry beyond problem_count must not be reached through its id either.
+    c->problem_by_id[12] = 5;
+    add_submit_body(c, 1, 12, lang, ST_OK, 1, 100, 0, "");
+    compute();
+    for (int k = 0; k < c->submit_count; k++)
+        EXPECT_EQ(0, c->submit_table[k].counted) << k;
+    EXPECT_EQ(0, u(1).n_counted);
+    EXPECT_EQ(0, u(1).pflags[0]);
+    EXPECT_EQ(0, prob(0).n_counted);
+    EXPECT_EQ(0, c->language_table[0].n_counted);
+    EXPECT_EQ(-1, c->last_counted);
+    EXPECT_EQ(0, u(1).total_score);
+}
+
+TEST_F(StandingsPass, PenaltySaturates)
+{
+    acm();
+    add_problem(10, "A");
+    add_problem(11, "B");
+    add_users({1});
+    c->elapsed = INT_MAX;
+    submit_run(1, 10, ST_OK, INT_MAX - 5);
+    submit_run(1, 11, ST_OK, INT_MAX - 5);
+    compute();
+    EXPECT_EQ(2, u(1).total_score);
+    EXPECT_EQ(INT_MAX, u(1).penalty);
+}
+
+TEST_F(StandingsPass, CprSharesProblemValue)
+{
+    cpr();
+    add_problem(10, "A");
+    add_users({1, 2});
+    submit_run(2, 10, ST_WA, 0);
+    submit_run(1, 10, ST_OK, 0);
+    submit_run(2, 10, ST_OK, 9000);
+    compute();
+    const double value = 943.64;
+    EXPECT_NEAR(value, prob(0).cpr_score, 0.005);
+    EXPECT_EQ(0.0, c->submit_table[0].dscore);
+    EXPECT_NEAR(1.2 * value, u(1).dscore[0], 0.01);
+    EXPECT_NEAR(1.1 * 0.875 * value, u(2).dscore[0], 0.01);
+    EXPECT_NEAR(1.2 * value, u(1).total_dscore, 0.01);
+    EXPECT_NEAR(1.1 * 0.875 * value, u(2).total_dscore, 0.01);
+    EXPECT_EQ(0, u(1).penalty);
+
+    ASSERT_EQ(0, sort_users(c));
+    set_places(c);
+    EXPECT_EQ(1, c->user_table[0].id);
+    EXPECT_EQ(1, c->user_table[0].place_from);
+    EXPECT_EQ(2, c->user_table[1].place_to);
+}
+
+TEST_F(StandingsPass, EqualUsersShareARangeOfPlaces)
+{
+    acm();
+    add_users({40, 41, 42, 43, 44});
+    const int totals[] = {3, 1, 5, 3, 3};
+    for (int i = 0; i < 5; i++)
+        c->user_table[i].total_score = totals[i];
+    c->user_table[4].penalty = 10; // behind the other users with 3
+
+    ASSERT_EQ(0, sort_users(c));
+    struct place_case {
+        int id;
+        int from;
+        int to;
+    };
+    const place_case expected[] = {{42, 1, 1}, {40, 2, 3}, {43, 2, 3}, {44, 4, 4}, {41, 5, 5}};
+    set_places(c);
+    for (int i = 0; i < 5; i++) {
+        SCOPED_TRACE(i);
+        const user &t = c->user_table[i];
+        EXPECT_EQ(expected[i].id, t.id);
+        EXPECT_EQ(expected[i].from, t.place_from);
+        EXPECT_EQ(expected[i].to, t.place_to);
+        EXPECT_EQ(&t, c->user_by_id[t.id]);
+    }
+}
+
+TEST_F(StandingsPass, PlacesOfFourUsers)
+{
+    acm();
+    add_users({1, 2, 3, 4});
+    const int totals[] = {5, 3, 3, 1};
+    for (int i = 0; i < 4; i++)
+        c->user_table[i].total_score = totals[i];
+    set_places(c);
+    const int from[] = {1, 2, 2, 4};
+    const int to[] = {1, 3, 3, 4};
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(from[i], c->user_table[i].place_from) << i;
+        EXPECT_EQ(to[i], c->user_table[i].place_to) << i;
+    }
+}
+
+TEST_F(StandingsPass, NoPlacesWithoutUsersOrComparator)
+{
+    acm();
+    c->user_table[0].place_from = 9;
+    set_places(c);
+    EXPECT_EQ(9, c->user_table[0].place_from);
+
+    add_users({1, 2});
+    c->cmp_users = nullptr;
+    c->user_table[0].place_from = 7;
+    c->user_table[1].total_score = 4;
+    EXPECT_EQ(-1, sort_users(c));
+    EXPECT_EQ(0, set_places(c));
+    EXPECT_EQ(7, c->user_table[0].place_from);
+    EXPECT_EQ(0, c->user_table[1].place_to);
+    EXPECT_EQ(1, c->user_table[0].id);
+}
+
+TEST_F(StandingsPass, SortSurvivesToleranceChains)
+{
+    // Neighbours within the tolerance compare equal, distant ones do not: the
+    // comparator is not transitive, and the sort must still finish in bounds.
+    cpr();
+    std::vector<int> ids;
+    for (int i = 0; i < 300; i++) {
+        ASSERT_EQ(0, contest_add_user(c, 1000 + i, "u"));
+        c->user_table[i].total_dscore = ((i * 37) % 300) * 0.0006;
+    }
+    ASSERT_EQ(0, sort_users(c));
+    set_places(c);
+    for (int i = 0; i < 300; i++) {
+        const user &t = c->user_table[i];
+        ASSERT_EQ(&t, c->user_by_id[t.id]);
+        ASSERT_LE(t.place_from, t.place_to);
+    }
+}
+
+TEST_F(StandingsPass, TscEliminationsUntilTheWinner)
+{
+    add_problem(1, "A.100");
+    add_problem(2, "B.50");
+    add_users({1, 2, 3, 4});
+    tsc();
+    submit_run(1, 1, ST_PT, 100, 80);              // 0
+    submit_run(2, 1, ST_PT, 200, 30);              // 1
+    submit_run(3, 1, ST_PT, 300, 30);              // 2
+    submit_run(4, 1, ST_PT, 350, 20);              // 3: below 25, counted with 0
+    submit_run(4, 1, ST_PT, 400, 20);              // 4
+    submit_run(4, 1, ST_PT, 450, 10);              // 5: the third counted one
+    submit_run(4, 1, ST_PT, 460, 90);              // 6: over the limit
+    submit_run(2, 2, ST_OK, 500, 50);              // 7: solved
+    submit_run(2, 2, ST_PT, 550, 60);              // 8: after solved
+    add_system_event(c, ST_TSC_ELIMINATION, 1000); // 9: user 4 (total 0) leaves
+    submit_run(3, 2, ST_PT, 1500, 30);             // 10
+    add_system_event(c, ST_TSC_ELIMINATION, 2000); // 11: user 3 (total 60) leaves
+    submit_run(3, 1, ST_PT, 2100, 100);            // 12: eliminated
+    submit_run(1, 2, ST_PT, 2500, 25);             // 13
+    add_system_event(c, ST_TSC_ELIMINATION, 3000); // 14: user 2 (80 against 105)
+    compute();
+
+    EXPECT_EQ((std::vector<int>{1, 1, 1, 1, 1, 1, 0, 1, 0, 0, 1, 0, 0, 1, 0}), counted());
+    EXPECT_EQ(0, c->submit_table[3].score);
+    EXPECT_EQ(3, u(4).attempts[0]);
+    EXPECT_EQ(0, u(4).score[0]);
+    EXPECT_EQ(80, u(1).score[0]);
+    EXPECT_EQ(100, u(1).best_time[0]);
+    EXPECT_EQ(25, u(1).score[1]);
+    EXPECT_EQ(105, u(1).total_score);
+    EXPECT_EQ(2600, u(1).penalty);
+    EXPECT_EQ(80, u(2).total_score);
+    EXPECT_EQ(700, u(2).penalty);
+    EXPECT_EQ(30, u(3).score[0]);
+    EXPECT_EQ(60, u(3).total_score);
+
+    EXPECT_EQ(1 | uf_danger, u(1).flags);
+    EXPECT_EQ(1 | uf_eliminated, u(2).flags);
+    EXPECT_EQ(1 | uf_eliminated, u(3).flags);
+    EXPECT_EQ(1 | uf_eliminated, u(4).flags);
+    EXPECT_EQ(1, tsc_is_winner);
+    EXPECT_EQ(0, c->tsc_skip);
+
+    ASSERT_EQ(0, sort_users(c));
+    set_places(c);
+    const int order[] = {1, 2, 3, 4};
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(order[i], c->user_table[i].id);
+        EXPECT_EQ(i + 1, c->user_table[i].place_from);
+    }
+}
+
+TEST_F(StandingsPass, TscTieAbsorbsTheNextElimination)
+{
+    add_problem(1, "A.100");
+    add_users({1, 2, 3});
+    tsc();
+    submit_run(1, 1, ST_PT, 100, 80);
+    submit_run(2, 1, ST_PT, 200, 30);
+    submit_run(3, 1, ST_PT, 200, 30);
+    add_system_event(c, ST_TSC_ELIMINATION, 1000); // users 2 and 3 leave together
+    add_system_event(c, ST_TSC_ELIMINATION, 2000); // absorbed
+    compute();
+    EXPECT_EQ(1 | uf_danger, u(1).flags);
+    EXPECT_EQ(1 | uf_eliminated, u(2).flags);
+    EXPECT_EQ(1 | uf_eliminated, u(3).flags);
+    EXPECT_EQ(0, c->tsc_pending);
+    EXPECT_EQ(0, c->tsc_skip);
+    EXPECT_EQ(1, tsc_is_winner);
+}
+
+TEST_F(StandingsPass, TscKeepsBestScore)
+{
+    add_problem(1, "A.100");
+    add_users({1});
+    tsc();
+    submit_run(1, 1, ST_PT, 300, 40);
+    submit_run(1, 1, ST_PT, 500, 30);
+    compute();
+    EXPECT_EQ(40, u(1).score[0]);
+    EXPECT_EQ(300, u(1).best_time[0]);
+    EXPECT_EQ(40, u(1).total_score);
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+// contest/standings_pass.h - the passes that turn a filled contest into standings.
+//
+// Calling order, once per filled contest with its scoring system chosen:
+//   calculate_problem_stats(c);  set_scores(c);  sort_users(c);  set_places(c);
+// The passes add to counters and totals and never clear them (contest_add_user,
+// init_problem and init_language do), so computing again needs a reset and a new
+// fill. The submission table must be in time order (sort_submits_by_time()), since
+// freeze and elimination events act on the submissions before them.
+//
+// Each pass is linear and looks entries up by id through the direct index tables.
+// An ordinary submission whose user, problem or language is not in the contest, or
+// whose status lies outside 0 .. MAX_STATUS - 1, is skipped: it is not counted and
+// marks nothing. Sums beyond the int range saturate at INT_MIN / INT_MAX.
+#pragma once
+
+#include "contest/contest.h"
+
+// The statistics pass: walks the submissions in table order and decides which count
+// (not later than elapsed, not after a freeze, not after the problem is solved
+// unless flag_after_solved, compile errors not with flag_ignore_ce, TSC rules for
+// type 5); applies freeze (101) and elimination (100) events; gathers the per-user,
+// per-problem and per-language counts; then calls the problem_score slot on every
+// problem. Returns 0.
+int calculate_problem_stats(contest *c);
+
+// The scoring pass: calls the set_score slot on every counted submission, keeps each
+// user's scoring submission per problem (the last accepted or partial one, or with
+// flag_keep_best the best), sums total_score, total_dscore and penalty, and for
+// type 5 marks the users in danger. Returns 0.
+int set_scores(contest *c);
+
+// Sorts user_table (entries 0 .. user_count - 1) with the installed cmp_users slot,
+// stably: users that compare equal keep their table order. A user entry is about
+// 6.7 KB, so the sort orders an index and then moves each entry at most once (a
+// full table moves about 40 MB, a few milliseconds); user_by_id is rebuilt so that
+// every user's id refers to its new entry. Use it instead of qsort on user_table,
+// which would move entries many times and leave user_by_id pointing at the old
+// places. Any comparator that answers consistently for the same pair is safe,
+// including a non-transitive one such as cmp_users_dscore.
+// Returns 0 when sorted; -1 when no comparator is installed (nothing moves).
+int sort_users(contest *c);
+
+// The place pass, on user_table as sorted: a run of users at positions i .. j that
+// cmp_users finds equal gets place_from i + 1 and place_to j + 1. Returns 0; with no
+// users or no comparator installed, nothing is written.
+int set_places(contest *c);

@@ -78,9 +78,11 @@ int cpr_print_header(contest *c)
     const int n_problems = shown_problems(c);
     for (int i = 0; i < n_problems; ++i) {
         const problem &p = c->problem_table[i];
+        // One more solution, counted in double so that no count overflows.
         const double worth =
-            c->solver == 0 ? p.cpr_score
-                           : worth_scale * std::pow(p.n_solved + 1 + worth_offset, worth_exponent);
+            c->solver == 0
+                ? p.cpr_score
+                : worth_scale * std::pow(p.n_solved + 1.0 + worth_offset, worth_exponent);
         std::fputs("<th class=\"stnd\" title=\"", stdout);
         print_markup_text(p.long_name);
         std::fputs("\">", stdout);

@@ -296,6 +296,36 @@ TEST_F(CgiParams, ModcgikeyGivesLongValueNewStorage)
     EXPECT_EQ(huge, params[3].value);
 }
 
+TEST_F(CgiParams, ModcgikeyKeepsStorageWhileTheValueFitsItsRoom)
+{
+    // A request entry has room for its own value and one more character; an
+    // added entry for 1000 characters.
+    n_params = parse_cgi("p=ab", &params, 0);
+    addcgikey("r", "short");
+    struct room_case {
+        const char *name;
+        std::string value;
+        bool in_place;
+        int value_size;
+    };
+    const room_case cases[] = {
+        {"p", "", true, 4},
+        {"p", "abc", true, 4},
+        {"p", "abcd", false, 5},
+        {"r", std::string(1000, 'r'), true, 1001},
+        {"r", std::string(1001, 'r'), false, 1002},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(std::string(t.name) + " " + std::to_string(t.value.size()));
+        cgivar &e = params[t.name[0] == 'p' ? 0 : 1];
+        const char *const before = e.value;
+        ASSERT_EQ(0, modcgikey(t.name, t.value.c_str(), params));
+        EXPECT_EQ(t.in_place, e.value == before);
+        EXPECT_EQ(t.value_size, e.value_size);
+        EXPECT_EQ(t.value, e.value);
+    }
+}
+
 TEST_F(CgiParams, FailedRequestListIsEmptiedBeforeUse)
 {
     n_params = parse_cgi("old=1", &params, 0);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace
@@ -100,20 +101,29 @@ TEST_F(CprTable, HeaderShowsEachProblemsWorth)
 {
     struct header_case {
         int solver;
+        int b_solved; // n_solved of problem B
         const char *worths;
     };
     const header_case cases[] = {
-        {0, "<th class=\"stnd\" title=\"Apples\">A<br><font size=\"1\">1000.00</font></th>"
-            "<th class=\"stnd\" title=\"Bananas & &lt;co&gt;\">B<br><font size=\"1\">943.64"
-            "</font></th>"},
+        {0, 2,
+         "<th class=\"stnd\" title=\"Apples\">A<br><font size=\"1\">1000.00</font></th>"
+         "<th class=\"stnd\" title=\"Bananas & &lt;co&gt;\">B<br><font size=\"1\">943.64"
+         "</font></th>"},
         // With a solver chosen: the worth after one more solution.
-        {3, "<th class=\"stnd\" title=\"Apples\">A<br><font size=\"1\">943.64</font></th>"
-            "<th class=\"stnd\" title=\"Bananas & &lt;co&gt;\">B<br><font size=\"1\">894.61"
-            "</font></th>"},
+        {3, 2,
+         "<th class=\"stnd\" title=\"Apples\">A<br><font size=\"1\">943.64</font></th>"
+         "<th class=\"stnd\" title=\"Bananas & &lt;co&gt;\">B<br><font size=\"1\">894.61"
+         "</font></th>"},
+        // The largest count still has a next solution.
+        {3, INT_MAX,
+         "<th class=\"stnd\" title=\"Apples\">A<br><font size=\"1\">943.64</font></th>"
+         "<th class=\"stnd\" title=\"Bananas & &lt;co&gt;\">B<br><font size=\"1\">0.00"
+         "</font></th>"},
     };
     for (const auto &t : cases) {
-        SCOPED_TRACE(t.solver);
+        SCOPED_TRACE(testing::Message() << t.solver << " " << t.b_solved);
         c->solver = t.solver;
+        c->problem_table[1].n_solved = t.b_solved;
         testing::internal::CaptureStdout();
         EXPECT_EQ(0, cpr_print_header(c));
         EXPECT_EQ(std::string(running_header) + t.worths +

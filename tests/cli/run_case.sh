@@ -12,12 +12,26 @@
 #   expected.exit       exit status (absent: 0)
 #   expected.<file>     <file> in the scratch directory as it must be afterwards
 #   expected.missing    names of files that must not exist afterwards, one a line
+#                       (shell patterns allowed: names.txt.* for leftover temp files)
+#   setup               a shell script run in the scratch directory after the inputs
+#                       are copied and before the program runs, for inputs too large
+#                       to keep as files (generated at test time)
+#   stdout.sed          a sed script applied to standard output before it is
+#                       compared, for output that depends on the clock: it rewrites
+#                       the varying part into a fixed text that expected.stdout holds
+#   stdout.path         a path (such as /dev/full) that standard output is written
+#                       to instead of being captured; expected.stdout is not used
+#   ulimit.fsize        a size limit in 1 KiB blocks for every file the program
+#                       writes (ulimit -f; SIGXFSZ is ignored, so a write beyond the
+#                       limit fails with EFBIG as on a full disk)
 # The program runs as NAME (default: the file name of PROGRAM), so messages that
 # print argv[0] are stable. UPDATE_GOLDEN=1 rewrites the expected.* files from
 # what the program did.
 set -u
+# The runner needs bash (arrays, exec -a); CTest may start it with sh.
+if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 prog=$1
-case_dir=$2
+case_dir=$(cd "$2" && pwd)
 name=${3:-$(basename "$prog")}
 
 scratch=$(mktemp -d)
@@ -27,7 +41,7 @@ for f in "$case_dir"/* "$case_dir"/.[!.]*; do
     [ -e "$f" ] || continue
     base=$(basename "$f")
     case $base in
-    expected.* | cmd | stdin) ;;
+    expected.* | cmd | stdin | setup | stdout.sed | stdout.path | ulimit.fsize) ;;
     *) cp -R "$f" "$scratch/" ;;
     esac
 done
@@ -39,8 +53,24 @@ fi
 input=/dev/null
 [ -f "$case_dir/stdin" ] && input=$case_dir/stdin
 
-(cd "$scratch" && exec -a "$name" "$prog" "${args[@]}" <"$input" >"$scratch/.stdout" 2>"$scratch/.stderr")
+if [ -f "$case_dir/setup" ]; then
+    (cd "$scratch" && sh "$case_dir/setup") || { echo "--- setup failed"; exit 1; }
+fi
+out=$scratch/.stdout
+[ -f "$case_dir/stdout.path" ] && out=$(cat "$case_dir/stdout.path")
+
+(cd "$scratch" || exit 1
+    if [ -f "$case_dir/ulimit.fsize" ]; then
+        trap '' XFSZ
+        ulimit -f "$(cat "$case_dir/ulimit.fsize")" || exit 1
+    fi
+    exec -a "$name" "$prog" "${args[@]}" <"$input" >"$out" 2>"$scratch/.stderr")
 status=$?
+[ "$out" = "$scratch/.stdout" ] || : >"$scratch/.stdout"
+if [ -f "$case_dir/stdout.sed" ]; then
+    sed -f "$case_dir/stdout.sed" "$scratch/.stdout" >"$scratch/.stdout.sed" &&
+        mv "$scratch/.stdout.sed" "$scratch/.stdout"
+fi
 
 fail=0
 compare() { # compare EXPECTED ACTUAL LABEL
@@ -53,6 +83,7 @@ compare() { # compare EXPECTED ACTUAL LABEL
 
 if [ "${UPDATE_GOLDEN:-}" = 1 ]; then
     for stream in stdout stderr; do
+        [ "$stream" = stdout ] && [ -f "$case_dir/stdout.path" ] && continue
         if [ -s "$scratch/.$stream" ]; then
             cp "$scratch/.$stream" "$case_dir/expected.$stream"
         else
@@ -72,7 +103,7 @@ empty=$scratch/.empty
 : >"$empty"
 exp_out=$case_dir/expected.stdout
 [ -f "$exp_out" ] || exp_out=$empty
-compare "$exp_out" "$scratch/.stdout" stdout
+[ -f "$case_dir/stdout.path" ] || compare "$exp_out" "$scratch/.stdout" stdout
 exp_err=$case_dir/expected.stderr
 [ -f "$exp_err" ] || exp_err=$empty
 compare "$exp_err" "$scratch/.stderr" stderr
@@ -98,7 +129,7 @@ done
 if [ -f "$case_dir/expected.missing" ]; then
     while IFS= read -r side; do
         [ -n "$side" ] || continue
-        if [ -e "$scratch/$side" ]; then
+        if compgen -G "$scratch/$side" >/dev/null; then
             echo "--- $side must not exist"
             fail=1
         fi

@@ -1,0 +1,432 @@
+// log_reader.cpp - element handlers of the contest log and the sort by time.
+//
+// Every line goes through parse_xml_tag() and then through the seven handlers in a
+// fixed order; each handler asks check_xml_tag() for its own element name, so a
+// line is taken by at most one of them. The result of parse_xml_tag() is not looked
+// at: a tag cut by the end of its line still offers the attributes it completed.
+//
+// Attributes that fill a field are fetched straight into it and so are cut to its
+// width; the others go through a 100-byte buffer. A missing attribute reads as "".
+//
+// Lookups per submission (contestant by log id, problem by title, language by short
+// name) and per contestant (login in the name table) go through key indexes that
+// answer the first row carrying the key, as a scan in table order would.
+#include "log_reader.h"
+
+#include "key_index.h"
+#include "login_pattern.h"
+#include "number_text.h"
+
+#include "core/field_copy.h"
+#include "xml/xml_scan.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <strings.h>
+
+namespace bridge
+{
+
+user_rec users[USERS_CAP];
+int n_users = 0;
+lang_rec langs[LANGS_CAP];
+int n_langs = 0;
+problem_rec problems[PROBLEMS_CAP];
+int n_problems = 0;
+submit_rec base[SUBMITS_CAP];
+int n_submits = 0;
+name_entry loaded[NAMES_CAP];
+int n_loaded_users = 0;
+
+char contest_name[1000] = "";
+long long contest_length = 18000000;
+int is_tcm = 0;
+
+namespace
+{
+
+// Index sizes: powers of two at least twice each capacity.
+key_index<int, 32768> users_by_log_id;
+key_index<const char *, 32768> names_by_login;
+key_index<const char *, 512> problems_by_title;
+key_index<const char *, 256> langs_by_short_name;
+
+// What every submission needs of its contestant, kept apart from the 316-byte rows
+// of users: the lookups of 100000 submissions then touch 120 KiB instead of 3 MiB.
+// The kept counts are copied into users when the log has been read.
+struct user_state {
+    int number;
+    int participation;
+    int n_kept;
+};
+user_state user_states[USERS_CAP];
+
+const auto user_log_id = [](int row) { return users[row].log_id; };
+const auto name_login = [](int row) -> const char * { return loaded[row].login; };
+const auto problem_title = [](int row) -> const char * { return problems[row].title; };
+const auto lang_short_name = [](int row) -> const char * { return langs[row].short_name; };
+
+// Buffer of an attribute or element text that fills no field.
+struct text_value {
+    char text[100] = "";
+};
+
+text_value attr(const char *name)
+{
+    text_value v;
+    get_attr_value(name, v.text, sizeof v.text);
+    return v;
+}
+
+bool same_ignoring_case(const char *a, const char *b)
+{
+    return strcasecmp(a, b) == 0;
+}
+
+// "H:M:S" as "%d:%d:%d" reads it; numbers that are missing count as 0.
+long long duration_ms(const char *text)
+{
+    int part[3] = {0, 0, 0};
+    const char *p = text;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            if (*p != ':')
+                break;
+            ++p;
+        }
+        if (!read_int(p, &part[i], &p))
+            break;
+    }
+    const long long seconds = (static_cast<long long>(part[0]) * 60 + part[1]) * 60 + part[2];
+    return seconds * 1000;
+}
+
+void take_duration()
+{
+    text_value v;
+    get_tag_value(v.text, sizeof v.text);
+    contest_length = duration_ms(v.text);
+}
+
+void take_contest_type()
+{
+    text_value v;
+    get_tag_value(v.text, sizeof v.text);
+    is_tcm = same_ignoring_case(v.text, "tcm") ? 1 : 0;
+}
+
+void take_contest_name()
+{
+    char text[sizeof contest_name] = "";
+    get_tag_value(text, sizeof text);
+    copy_field(contest_name, text);
+}
+
+int take_language()
+{
+    if (n_langs >= LANGS_CAP) {
+        std::fprintf(stderr, "Bad log: table langs is full (%d languages).\n", LANGS_CAP);
+        return 1;
+    }
+    lang_rec &l = langs[n_langs];
+    get_attr_value("id", l.short_name, sizeof l.short_name);
+    get_attr_value("longName", l.long_name, sizeof l.long_name);
+    l.id = n_langs + 1;
+    l.type = 0;
+    copy_field(l.src_sfx, ".xz");
+    langs_by_short_name.add(n_langs, lang_short_name);
+    ++n_langs;
+    return 0;
+}
+
+// Gives u its number: from the login pattern when it yields a positive integer,
+// else from the first name-table entry with the login, else a new entry numbered
+// 800 + the table's size. Returns 0, or 1 when the name table is full.
+int number_contestant(user_rec &u, const char *login_pattern)
+{
+    int from_login = 0;
+    if (login_pattern && match_login_format(login_pattern, u.login, &from_login) &&
+        from_login > 0) {
+        u.number = from_login;
+        return 0;
+    }
+    const int known = names_by_login.find(u.login, name_login);
+    if (known >= 0) {
+        u.number = loaded[known].number;
+        return 0;
+    }
+    const int number = 800 + n_loaded_users;
+    if (add_name_entry(number, u.login) != 0) {
+        std::fprintf(stderr, "Bad log: name table loaded is full (%d entries).\n", NAMES_CAP);
+        return 1;
+    }
+    u.number = number;
+    return 0;
+}
+
+int take_user(const char *login_pattern)
+{
+    if (n_users >= USERS_CAP) {
+        std::fprintf(stderr, "Bad log: table users is full (%d contestants).\n", USERS_CAP);
+        return 1;
+    }
+    user_rec &u = users[n_users];
+    u.log_id = int_or_zero(attr("id").text);
+    u.number = 0;
+    get_attr_value("loginName", u.login, sizeof u.login);
+    get_attr_value("displayedName", u.screen_name, sizeof u.screen_name);
+    const text_value part = attr("participationType");
+    if (std::strcmp(part.text, "HIDDEN") == 0)
+        u.participation = PART_HIDDEN;
+    else if (std::strcmp(part.text, "VIRTUAL_PRACTICE") == 0)
+        u.participation = PART_VIRTUAL;
+    else
+        u.participation = PART_ORDINARY;
+    u.n_kept = 0;
+    if (number_contestant(u, login_pattern) != 0)
+        return 1;
+    users_by_log_id.add(n_users, user_log_id);
+    user_states[n_users] = {u.number, u.participation, 0};
+    ++n_users;
+    return 0;
+}
+
+int take_problem()
+{
+    if (n_problems >= PROBLEMS_CAP) {
+        std::fprintf(stderr, "Bad log: table problems is full (%d problems).\n", PROBLEMS_CAP);
+        return 1;
+    }
+    problem_rec &p = problems[n_problems];
+    get_attr_value("title", p.title, sizeof p.title);
+    get_attr_value("longName", p.long_name, sizeof p.long_name);
+    p.id = n_problems + 1;
+    problems_by_title.add(n_problems, problem_title);
+    ++n_problems;
+    return 0;
+}
+
+// Attributes of a submit line, in the order of the values that fetch_attrs() fills.
+enum {
+    SA_TC_TYPE,
+    SA_TC_ACCEPTED,
+    SA_USER_ID,
+    SA_CONTEST_TIME,
+    SA_LANGUAGE_ID,
+    SA_PROBLEM_TITLE,
+    SA_SCORE,
+    SA_TEST_NUMBER,
+    SA_VERDICT,
+    N_SUBMIT_ATTRS
+};
+const char *const submit_attr_names[N_SUBMIT_ATTRS] = {
+    "tcmSubmissionType", "tcmAccepted", "userId",     "contestTime", "languageId",
+    "problemTitle",      "score",       "testNumber", "verdict"};
+
+// Fetches the attributes names[0..n) of the current line in one pass over its
+// record, each as get_attr_value(names[k], values[k].text, 100) would fetch it:
+// the first attribute of that name, cut to 99 characters, "" when the line does
+// not carry it. A submit line asks for nine attributes, and one pass with a
+// first-letter test costs far less than nine searches.
+// Returns a bit mask of the names that the line carries.
+struct attr_text {
+    char text[100]; // always written by fetch_attrs()
+};
+
+unsigned fetch_attrs(const char *const *names, attr_text *values, int n)
+{
+    unsigned found = 0;
+    const int n_attrs = std::min<int>(cur_xml_line.n_attrs, XML_MAX_ATTRS);
+    for (int a = 0; a < n_attrs; ++a) {
+        const xml_attr &at = cur_xml_line.attrs[a];
+        for (int k = 0; k < n; ++k) {
+            if (!(found & 1u << k) && at.name[0] == names[k][0] &&
+                std::strcmp(at.name, names[k]) == 0) {
+                copy_field(values[k].text, at.value);
+                found |= 1u << k;
+                break;
+            }
+        }
+    }
+    for (int k = 0; k < n; ++k) {
+        if (!(found & 1u << k))
+            values[k].text[0] = '\0';
+    }
+    return found;
+}
+
+int take_submit()
+{
+    attr_text v[N_SUBMIT_ATTRS];
+    const unsigned found = fetch_attrs(submit_attr_names, v, N_SUBMIT_ATTRS);
+
+    int tc_mark = 0;
+    if (is_tcm && same_ignoring_case(v[SA_TC_TYPE].text, "tc"))
+        tc_mark = same_ignoring_case(v[SA_TC_ACCEPTED].text, "true") ? 1 : -1;
+
+    const int user_id = int_or_zero(v[SA_USER_ID].text);
+    const int u = users_by_log_id.find(user_id, user_log_id);
+    if (u < 0) {
+        std::fprintf(stderr, "Bad log: No user with id %d found.\n", user_id);
+        return 1;
+    }
+    const long long ms = int64_or_zero(v[SA_CONTEST_TIME].text);
+    const int found_lang = find_language(v[SA_LANGUAGE_ID].text);
+    const int lang = found_lang >= 0 ? found_lang : n_langs;
+
+    user_state &us = user_states[u];
+    if (us.participation != PART_ORDINARY || ms > contest_length || ms <= 0 || tc_mark == -1)
+        return 0;
+
+    const char *const title = v[SA_PROBLEM_TITLE].text;
+    const int problem = problems_by_title.find(title, problem_title);
+    if (problem < 0) {
+        std::fprintf(stderr, "Bad  problem %s found.\n", title);
+        return 1;
+    }
+    if (n_submits >= SUBMITS_CAP) {
+        std::fprintf(stderr, "Bad log: table base is full (%d kept submissions).\n", SUBMITS_CAP);
+        return 1;
+    }
+
+    submit_rec &s = base[n_submits];
+    ++us.n_kept;
+    s.user = us.number;
+    // A time beyond the int range can only come from a duration of more than
+    // 68 years; it is clamped rather than wrapped.
+    s.time = static_cast<int>(std::min<long long>(ms / 1000, INT32_MAX));
+    s.tc_mark = tc_mark;
+    s.score = found & 1u << SA_SCORE ? score_or_zero(v[SA_SCORE].text) : 0.0;
+    s.problem = problems[problem].id - 1;
+    s.test = int_or_zero(v[SA_TEST_NUMBER].text);
+    attr_text &verdict = v[SA_VERDICT];
+    if (std::strcmp(verdict.text, "OK") != 0 && tc_mark == 1 && s.test <= 4)
+        s.test = 5;
+    if (std::strcmp(verdict.text, "RE") == 0)
+        copy_field(verdict.text, "RT");
+    copy_field(s.status, verdict.text);
+    s.lang = lang;
+    ++n_submits;
+    return 0;
+}
+
+// Offers the current line to the handlers in their fixed order. A line carries
+// one element name, so only the handlers whose name begins with the same letter
+// can take it; the others are not asked.
+// Returns 0, or 1 when the line makes the log bad.
+int take_line(const char *login_pattern)
+{
+    switch (cur_xml_line.name[0]) {
+    case 'd':
+        if (check_xml_tag("duration") == XML_OPEN_TEXT)
+            take_duration();
+        return 0;
+    case 'c':
+        if (check_xml_tag("contestType") == XML_OPEN_TEXT)
+            take_contest_type();
+        if (check_xml_tag("contestName") == XML_OPEN_TEXT)
+            take_contest_name();
+        return 0;
+    case 'l':
+        if (check_xml_tag("language") == XML_SELF_CLOSE)
+            return take_language();
+        return 0;
+    case 'u': {
+        const int kind = check_xml_tag("user");
+        if (kind == XML_OPEN || kind == XML_SELF_CLOSE)
+            return take_user(login_pattern);
+        return 0;
+    }
+    case 'p':
+        if (check_xml_tag("problem") == XML_SELF_CLOSE)
+            return take_problem();
+        return 0;
+    case 's': {
+        const int kind = check_xml_tag("submit");
+        if (kind == XML_OPEN || kind == XML_SELF_CLOSE)
+            return take_submit();
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+int add_name_entry(int number, const char *login)
+{
+    if (n_loaded_users >= NAMES_CAP)
+        return -1;
+    name_entry &e = loaded[n_loaded_users];
+    e.number = number;
+    copy_field(e.login, login);
+    names_by_login.add(n_loaded_users, name_login);
+    ++n_loaded_users;
+    return 0;
+}
+
+int find_language(const char *short_name)
+{
+    return langs_by_short_name.find(short_name, lang_short_name);
+}
+
+int read_contest_log(FILE *in, const char *login_pattern)
+{
+    char line[10000];
+    int result = 0;
+    while (std::fgets(line, sizeof line, in)) {
+        parse_xml_tag(line);
+        if (take_line(login_pattern) != 0) {
+            result = 1;
+            break;
+        }
+    }
+    if (result == 0 && std::ferror(in))
+        result = -1;
+    for (int i = 0; i < n_users; ++i)
+        users[i].n_kept = user_states[i].n_kept;
+    return result;
+}
+
+// The sort key of a submission is its time in the high half and its position in
+// the low half, so sorting the keys orders by time and keeps equal times in log
+// order. The table is then permuted in place along the cycles of the order, which
+// needs no second copy of the table.
+void sort_kept_submissions()
+{
+    const int n = n_submits;
+    bool sorted = true;
+    for (int i = 1; i < n && sorted; ++i)
+        sorted = base[i - 1].time <= base[i].time;
+    if (sorted)
+        return;
+
+    static uint64_t order[SUBMITS_CAP];
+    for (int i = 0; i < n; ++i) {
+        // Kept times are 0 or more, so the key orders as the time does.
+        order[i] = static_cast<uint64_t>(static_cast<uint32_t>(base[i].time)) << 32 |
+                   static_cast<uint32_t>(i);
+    }
+    std::sort(order, order + n);
+    // order[i] now names, in its low half, the row that belongs at position i;
+    // a finished position is marked by naming itself.
+    for (int i = 0; i < n; ++i) {
+        int from = static_cast<int>(order[i] & 0xffffffffu);
+        if (from == i)
+            continue;
+        const submit_rec held = base[i];
+        int at = i;
+        while (from != i) {
+            base[at] = base[from];
+            order[at] = static_cast<uint64_t>(at);
+            at = from;
+            from = static_cast<int>(order[at] & 0xffffffffu);
+        }
+        base[at] = held;
+        order[at] = static_cast<uint64_t>(at);
+    }
+}
+
+} // namespace bridge

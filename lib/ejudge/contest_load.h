@@ -21,12 +21,12 @@ struct contest;
 // lines are ignored. contest_id becomes `number` once the file yields a line. When root_dir is
 // still empty after the read it becomes the number in six digits ("000005").
 // Returns 0 when the description was read; -1 when it cannot be opened, after
-// "Cannot open %s\n" with its path on stderr.
+// "Cannot open %s\n" with its path on stderr, or when c is null (no message).
 int read_contest_state(contest *c, int number);
 
 // read_contest_state, then read_ejudge_conf (ejudge/serve_cfg.h).
 // Returns 1 when both were read; -1 when the description cannot be opened; -2 when
-// serve.cfg cannot be read.
+// serve.cfg cannot be read. A null c gives -1.
 int ej_fill_configs(int number, contest *c);
 
 // Loads contest `text` (a decimal contest number; a text that does not begin with
@@ -35,5 +35,6 @@ int ej_fill_configs(int number, contest *c);
 // from <ejudge_contests_path>/<text>/var/status/dir/external.xml instead, where
 // <text> is the text itself when it is all digits, else the number read from it (so
 // a request value cannot lead the path elsewhere). c must come from new_contest.
-// Returns 0 when the runlog was read; -1 when it cannot be opened.
+// A null text counts as "".
+// Returns 0 when the runlog was read; -1 when it cannot be opened or c is null.
 int ej_read_problemset(const char *text, contest *c);

@@ -58,6 +58,6 @@ int ej_time_convert(const char *text);
 //     with the run id's base-32 digits (run id / 32768, / 1024, / 32, each mod 32,
 //     written 0-9A-V); the fields are wide enough for any settings.
 // Missing numeric attributes count as 0.
-// Returns 0 when the file was read; -1 when it cannot be opened (no message, c is
-// unchanged).
+// Returns 0 when the file was read; -1 when it cannot be opened or c or path is
+// null (no message, c is unchanged).
 int qor_read_ej_ext(contest *c, const char *path);

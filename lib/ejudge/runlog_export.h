@@ -20,5 +20,5 @@ struct contest;
 // 1, 2, 3 ... among the runs written; its status is print_verdict's text (codes
 // above 10 give "HZ"). System events (100 and above) are left out.
 // A contest_id of 0 is replaced by 666 in c before writing. The stream is not
-// opened, flushed or closed. Returns 0.
+// opened, flushed or closed; nothing is written when c or out is null. Returns 0.
 int contest_export_ejudge(contest *c, FILE *out);

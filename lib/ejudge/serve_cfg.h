@@ -34,6 +34,6 @@ enum { MAX_VM_SIZE_MB = 2097151 };
 // and "OLD config detected!\n" when only an old generic tester gives the memory
 // limit (the problems without a limit then take it). Both go to stderr and do not
 // stop the reading.
-// Returns 1 after a complete read; -1 when root_dir is empty or the file cannot be
-// opened (c is then unchanged).
+// Returns 1 after a complete read; -1 when c is null, root_dir is empty or the file
+// cannot be opened (c is then unchanged).
 int read_ejudge_conf(contest *c);

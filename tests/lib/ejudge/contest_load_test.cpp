@@ -105,14 +105,24 @@ TEST_F(ContestLoad, FillConfigsResults)
     struct fill_case {
         int number;
         int result;
+        const char *missing; // the description reported missing, or null
     };
-    const fill_case cases[] = {{5, 1}, {8, 1}, {99, -1}, {13, -2}};
+    // 12 has a runlog directory of that number but no description
+    const fill_case cases[] = {{5, 1, nullptr},
+                               {8, 1, nullptr},
+                               {12, -1, "000012.xml"},
+                               {99, -1, "000099.xml"},
+                               {13, -2, nullptr}};
     for (const auto &f : cases) {
         SCOPED_TRACE(f.number);
         init_contest(c_);
         testing::internal::CaptureStderr();
         EXPECT_EQ(f.result, ej_fill_configs(f.number, c_));
-        testing::internal::GetCapturedStderr();
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (f.missing) {
+            EXPECT_EQ("Cannot open " + fixture_dir() + "/ejudge_data/contests/" + f.missing + "\n",
+                      err);
+        }
     }
 }
 

@@ -116,8 +116,10 @@ struct problem {
     char output_file[200];
     char test_pattern[200];
     char answer_pattern[200];
-    char checker_file[200];
-    char tests_dir[200];
+    // Paths built from the contests directory (up to 999 characters) and the
+    // contest's directory always fit, as the archive paths of a submission do.
+    char checker_file[1100];
+    char tests_dir[1100];
     char interactor_cmd[200];
     int checker_id;
     int checker_lang;

@@ -391,7 +391,7 @@ TEST_F(ServeCfg, AbsoluteRootDirStandsAsItIs)
     EXPECT_EQ(root + "/checkers/check_a.cpp", c_->problem_table[0].checker_file);
 }
 
-TEST_F(ServeCfg, PathsThatDoNotFitAreNotStored)
+TEST_F(ServeCfg, LongContestDirectoriesAreStoredWhole)
 {
     const std::string root = dir_ + "/" + std::string(200, 'd');
     copy_field(c_->root_dir, root.c_str());
@@ -400,9 +400,11 @@ TEST_F(ServeCfg, PathsThatDoNotFitAreNotStored)
     testing::internal::CaptureStderr();
     ASSERT_EQ(1, read_ejudge_conf(c_));
     testing::internal::GetCapturedStderr();
-    EXPECT_STREQ("", c_->problem_table[0].tests_dir);
-    EXPECT_STREQ("", c_->problem_table[0].checker_file);
-    EXPECT_EQ(0, c_->problem_table[0].checker_lang);
+    const std::string tests_dir = c_->problem_table[0].tests_dir;
+    const std::string checker = c_->problem_table[0].checker_file;
+    EXPECT_NE(std::string::npos, tests_dir.find(std::string(200, 'd') + "/tests/A")) << tests_dir;
+    EXPECT_EQ(root + "/checkers/check_a.c", checker);
+    EXPECT_NE(0, c_->problem_table[0].checker_lang);
 }
 
 TEST_F(ServeCfg, FailuresLeaveTheContestAlone)

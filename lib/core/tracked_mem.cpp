@@ -3,17 +3,21 @@
 // The registry proper is the slot array `allocated`: a new block takes the lowest
 // null slot below n_allocated, else slot n_allocated, and the array is extended by
 // 1000 slots whenever n_allocated reaches a multiple of 1000. Beside it the registry
-// keeps an index - a map from block address to slot and an ordered set of the free
-// slots below n_allocated - so that finding a block or the lowest free slot costs a
-// lookup instead of a scan. The index only mirrors the array: slot choice, growth
-// and qor_memprint() output are exactly those of the plain linear scan.
+// keeps an index - a map from block address to slot, and the lowest slot that may be
+// free (every slot below it is in use) - so that finding a block costs a lookup and
+// the search for a free slot starts where one can be. The index only mirrors the
+// array: slot choice, growth and qor_memprint() output are exactly those of the
+// plain linear scan. Releasing or resizing a block never allocates, so it cannot
+// fail; a new block whose address the index cannot take is given back and the
+// result is null, as when the system has no memory.
 #include "core/tracked_mem.h"
 
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
+#include <new>
 #include <unordered_map>
+#include <utility>
 
 void **allocated = nullptr;
 int32_t n_allocated = 0;
@@ -25,7 +29,7 @@ constexpr int32_t slot_step = 1000;
 
 struct registry_index {
     std::unordered_map<const void *, int32_t> slot_of; // live block -> its slot
-    std::set<int32_t> free_slots;                      // null slots below n_allocated
+    int32_t lowest_free = 0;                           // every slot below it is in use
 };
 
 // Built on first use and never destroyed, so that a block can be released from
@@ -70,7 +74,17 @@ void release_slot(int32_t slot)
     registry_index &idx = registry();
     idx.slot_of.erase(allocated[slot]);
     allocated[slot] = nullptr;
-    idx.free_slots.insert(slot);
+    if (slot < idx.lowest_free)
+        idx.lowest_free = slot;
+}
+
+// The lowest null slot below n_allocated, or -1 when every slot is in use.
+int32_t lowest_free_slot()
+{
+    registry_index &idx = registry();
+    while (idx.lowest_free < n_allocated && allocated[idx.lowest_free])
+        idx.lowest_free++;
+    return idx.lowest_free < n_allocated ? idx.lowest_free : -1;
 }
 
 } // namespace
@@ -80,22 +94,23 @@ void *qor_alloc(int32_t size)
     if (size < 0)
         return nullptr;
     registry_index &idx = registry();
-    int32_t slot;
-    if (!idx.free_slots.empty()) {
-        slot = *idx.free_slots.begin();
-    } else {
+    int32_t slot = lowest_free_slot();
+    if (slot < 0) {
         if (!grow_for_new_slot())
             return nullptr;
         slot = n_allocated++;
-        idx.free_slots.insert(slot);
     }
     // A block of 0 bytes is still a distinct, trackable address.
     void *const block = std::malloc(size == 0 ? 1 : static_cast<size_t>(size));
     if (!block)
         return nullptr;
+    try {
+        idx.slot_of.emplace(block, slot);
+    } catch (const std::bad_alloc &) {
+        std::free(block);
+        return nullptr;
+    }
     allocated[slot] = block;
-    idx.free_slots.erase(slot);
-    idx.slot_of[block] = slot;
     return block;
 }
 
@@ -111,13 +126,16 @@ void *qor_realloc(void *p, int32_t size)
         release_slot(slot);
         return nullptr;
     }
+    auto &slot_of = registry().slot_of;
+    const auto tracked = slot_of.find(p); // found before p may be given back
     void *const moved = std::realloc(p, static_cast<size_t>(size));
     if (!moved)
         return nullptr; // p is untouched and keeps its slot
     if (moved != p) {
-        registry_index &idx = registry();
-        idx.slot_of.erase(p);
-        idx.slot_of[moved] = slot;
+        // The entry's own node is re-keyed: the map neither allocates nor grows.
+        auto entry = slot_of.extract(tracked);
+        entry.key() = moved;
+        slot_of.insert(std::move(entry));
         allocated[slot] = moved;
     }
     return moved;
@@ -145,10 +163,13 @@ void qor_exit(int status)
         allocated[i] = nullptr;
     }
     std::free(static_cast<void *>(allocated));
+    // The registry is empty again, as at start, for whatever still runs on the way
+    // out (exit handlers, destructors of static objects).
     allocated = nullptr;
+    n_allocated = 0;
     registry_index &idx = registry();
     idx.slot_of.clear();
-    idx.free_slots.clear();
+    idx.lowest_free = 0;
     std::exit(status);
 }
 

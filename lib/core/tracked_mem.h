@@ -14,7 +14,8 @@
 extern void **allocated;    // slot array (null slot = free); null until the first
                             // allocation. Read it only: the registry keeps an index
                             // of it.
-extern int32_t n_allocated; // slots in use (high-water mark), never decreases
+extern int32_t n_allocated; // slots in use (high-water mark); only qor_exit() lowers
+                            // it, to 0
 
 // A new tracked block of size bytes, uninitialised, in the lowest free slot (a new
 // slot when none is free). Size 0 gives a block with no usable bytes.
@@ -39,7 +40,8 @@ int qor_is_allocated(const void *p);
 
 // Releases every tracked block in slot order and the registry array, then ends the
 // process with `status` through the normal exit path (buffered output is flushed).
-// Does not return.
+// The registry is left empty, as at start, so exit handlers and destructors of static
+// objects may still use it. Does not return.
 [[noreturn]] void qor_exit(int status);
 
 // Prints the registry on standard output (debugging aid): "All:=<array><br>\n"

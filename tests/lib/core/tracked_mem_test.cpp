@@ -233,6 +233,32 @@ void note_registry_state()
         std::_Exit(99);
 }
 
+// Runs inside exit(), after qor_exit() has emptied the registry: a block can still
+// be tracked and released there, and printing the registry reads no released array.
+void use_registry_on_the_way_out()
+{
+    if (n_allocated != 0)
+        std::_Exit(97);
+    void *const p = qor_alloc(4);
+    if (!p || allocated[0] != p || n_allocated != 1 || qor_free(p) != 0)
+        std::_Exit(98);
+    qor_memprint();
+}
+
+TEST_F(TrackedMem, RegistryStaysUsableAfterExit)
+{
+    EXPECT_EXIT(
+        {
+            // Slots in use before the exit must not be counted after it.
+            qor_alloc(10);
+            qor_alloc(20);
+            qor_alloc(30);
+            std::atexit(use_registry_on_the_way_out);
+            qor_exit(3);
+        },
+        testing::ExitedWithCode(3), "");
+}
+
 TEST_F(TrackedMem, ExitReleasesEverythingAndEndsWithStatus)
 {
     EXPECT_EXIT(

@@ -73,10 +73,31 @@ bool contains(const char *text, const char *part)
     return std::strstr(text, part) != nullptr;
 }
 
+// For an include line, trimmed and with its blank runs collapsed: reads the name
+// after "#include" into word (LINE_SIZE bytes). Returns false for any other line.
+bool include_word(const char *line, char *word)
+{
+    return ishead(line, "#include") && std::sscanf(line, include_pattern, word) == 1;
+}
+
+// Whether the source line, as read, includes testlib: the header written at the top
+// takes its place. Only the included name counts, so an include of another header
+// that mentions testlib.h in a comment stays.
+bool includes_testlib(const std::string &line)
+{
+    if (line.size() >= LINE_SIZE)
+        return false;
+    char normalised[LINE_SIZE];
+    char word[LINE_SIZE];
+    std::memcpy(normalised, line.c_str(), line.size() + 1);
+    norm_ds(normalised);
+    return include_word(normalised, word) && contains(word, "testlib.h");
+}
+
 void note_include(const char *line, source_facts &f)
 {
     char word[LINE_SIZE];
-    if (std::sscanf(line, include_pattern, word) != 1)
+    if (!include_word(line, word))
         return;
     if (contains(word, "testlib.h"))
         f.uses_testlib = true;
@@ -93,8 +114,7 @@ void note_include(const char *line, source_facts &f)
 // Gathers the facts of one line, trimmed and with its blank runs collapsed.
 void note_line(const char *line, source_facts &f)
 {
-    if (ishead(line, "#include"))
-        note_include(line, f);
+    note_include(line, f);
 
     if (contains(line, "__int64")) {
         if ((ishead(line, "typedef") && !ishead(line, "typedef __int64")) ||
@@ -215,7 +235,7 @@ int qor_fix_cpp_code(const char *src_path, const char *out_path)
         return -1;
     write_header(out, facts);
     for (const std::string &line : lines) {
-        if (ishead(line.c_str(), "#include") && contains(line.c_str(), "testlib.h"))
+        if (includes_testlib(line))
             continue;
         if (facts.format_state != 1)
             std::fputs(line.c_str(), out);

@@ -11,10 +11,14 @@
 // A pass builds the expanded text in one walk and then puts it into the buffer, so
 // a pass costs time in proportion to the text, and a buffer that cannot be replaced
 // for want of memory keeps the text of the last complete pass. A value that holds
-// its own reference twice doubles the text with every pass; such an expansion is
-// stopped, as an endless one, before the text outgrows a text buffer.
+// its own reference twice doubles the text with every pass, and would take minutes and
+// gigabytes to reach the pass limit; so a pass may not grow the text past
+// MAX_SUBST_TEXT characters (or past its own length, for a longer text handed in),
+// and one that would is abandoned at that point and the expansion ends as an
+// endless one.
 #include "template/subst.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -124,9 +128,6 @@ bool read_reference(const char *s, reference &r)
     return true;
 }
 
-// The longest text a text buffer holds.
-const size_t max_text_length = static_cast<size_t>(INT32_MAX) - 1;
-
 // Gives in out what takes the place of reference r. Returns false when the
 // reference stays: its variable does not exist and the pass does not apply a
 // default to it.
@@ -144,12 +145,13 @@ bool replacement_for(const reference &r, std::string &out)
 }
 
 // One pass over text, writing the expanded text to out and counting the
-// substitutions. Returns false when the expanded text would be longer than a text
-// buffer holds.
+// substitutions. Returns false, as soon as it shows, when the expanded text would be
+// longer than MAX_SUBST_TEXT characters and than text itself.
 bool run_pass(const char *text, std::string &out, int *substitutions)
 {
     *substitutions = 0;
     out.clear();
+    const size_t limit = std::max(static_cast<size_t>(MAX_SUBST_TEXT), std::strlen(text));
     size_t k = 0;
     while (text[k]) {
         const char *const at = std::strchr(text + k, '@');
@@ -171,13 +173,13 @@ bool run_pass(const char *text, std::string &out, int *substitutions)
             k++;
             continue;
         }
-        if (value.size() > max_text_length - out.size())
+        if (out.size() + value.size() > limit)
             return false;
         out += value;
         k += r.length;
         (*substitutions)++;
     }
-    return out.size() <= max_text_length;
+    return out.size() <= limit;
 }
 
 // Puts s into the text buffer *text. Returns false when no memory is available;

@@ -30,12 +30,17 @@
 // defaults pass.
 extern int use_defaults;
 
+// The longest text an expansion may make: 16 MiB characters. A value that holds its
+// own reference twice (x = "@x@x") doubles the text with every pass; a pass that
+// would make the text longer than this, and longer than the text it started from,
+// ends the expansion as an endless one.
+enum { MAX_SUBST_TEXT = 16 * 1024 * 1024 };
+
 // Expands the references in the text buffer *text (core/text_buf.h) in place; the
-// buffer may move. When the passes are stopped by the limit of 300, or because the
-// expanded text would outgrow a text buffer (INT32_MAX - 1 characters, as when a
-// value holds its own reference twice and doubles the text with every pass), writes
-// "Endless variable opening loop detected" (no line end) to the standard error
-// stream and leaves the text as the last complete pass left it.
+// buffer may move. When the passes are stopped by the limit of 300, or because a
+// pass would grow the text past MAX_SUBST_TEXT characters, writes "Endless variable
+// opening loop detected" (no line end) to the standard error stream and leaves the
+// text as the last complete pass left it.
 // Returns 1; 0 when text is null or *text is not a tracked text buffer (nothing
 // changes), or when no memory is available for the expanded text (the text then
 // stays as the last complete pass left it).

@@ -4,7 +4,7 @@
 // variable; names and texts are tracked copies. A new array is made and filled
 // before the old one is released, and a new text is copied before the old one goes,
 // so a failed allocation leaves the store exactly as it was. Numbers are read with
-// strtol()/strtod(), which behave like "%d" and "%lf" on a number and give a defined
+// strtoll()/strtod(), which behave like "%d" and "%lf" on a number and give a defined
 // result on any text.
 #include "template/var_store.h"
 

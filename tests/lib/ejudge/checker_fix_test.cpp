@@ -99,6 +99,13 @@ const std::vector<fix_case> &fix_cases()
          "#include \"testlib.h\"\nint main() {}\n"},
         {"testlib in angle brackets", "#include <testlib.h>\n#include <stdio.h>\nint x;\n",
          "#include \"testlib.h\"\n#include <stdio.h>\nint x;\n"},
+        {"indented testlib include is dropped too", "  #include \"testlib.h\"\nint x;\n",
+         "#include \"testlib.h\"\nint x;\n"},
+        {"testlib named in a comment keeps the include",
+         "#include <cstdio> // like testlib.h\n#include <cstdlib>\n#include <cstring>\n"
+         "#include <algorithm>\nint x;\n",
+         "#include <cstdio> // like testlib.h\n#include <cstdlib>\n#include <cstring>\n"
+         "#include <algorithm>\nint x;\n"},
         {"missing headers in their order", "#include <cstdio>\n#include <algorithm>\nint x;\n",
          "#include <stdlib.h>\n#include <string.h>\n#include <cstdio>\n#include <algorithm>\n"
          "int x;\n"},

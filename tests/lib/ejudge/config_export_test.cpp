@@ -381,6 +381,34 @@ TEST_F(ConfigExport, ProblemCountBeyondTheTableIsBounded)
     EXPECT_EQ(all, out);
 }
 
+int live_tracked_blocks()
+{
+    int n = 0;
+    for (int32_t i = 0; i < n_allocated; i++)
+        n += allocated[i] != nullptr;
+    return n;
+}
+
+// The block's lines are stored in tracked memory while it is collected; finished,
+// unfinished and empty blocks all give their memory back.
+TEST_F(ConfigExport, StoredBlockLinesAreReleased)
+{
+    c->problem_count = 2;
+    fill_problem(c->problem_table[0], "A", "Sum");
+    fill_problem(c->problem_table[1], "B", "Product");
+    const char *const templates[] = {
+        "@problems\n[problem]\n@psname:%s\n@endprob\n@problems\n@pname:%s\n@endprob\n",
+        "@problems\n@endprob\n",
+        "@problems\n[problem]\n@psname:%s\n",
+    };
+    for (const char *t : templates) {
+        SCOPED_TRACE(t);
+        const int before = live_tracked_blocks();
+        export_text(t);
+        EXPECT_EQ(before, live_tracked_blocks());
+    }
+}
+
 TEST_F(ConfigExport, LongTemplateLineIsHandledInPieces)
 {
     const std::string long_line(1500, 'x');

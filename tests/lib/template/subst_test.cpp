@@ -1,6 +1,7 @@
 // subst_test.cpp - expansion of variable references.
 #include "template/subst.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,45 @@ TEST_F(Subst, EndlessLoopLeavesTextAsLastPassDid)
     EXPECT_EQ(1, qor_process_subst(&b.text));
     EXPECT_EQ(endless_message, testing::internal::GetCapturedStderr());
     EXPECT_EQ(std::string(300, 'a') + "@x", b.text);
+}
+
+// A value holding its own reference twice doubles the text with every pass; the
+// expansion stops, as an endless one, with the text of the last pass that kept it
+// within MAX_SUBST_TEXT characters, long before the pass limit.
+TEST_F(Subst, DoublingExpansionStopsAtTheTextCap)
+{
+    const size_t pad = 1000;
+    set_vars({{"x", ("@x" + std::string(pad, '.') + "@x").c_str()}});
+    // After n passes the text holds 2^n references and 2^n - 1 pads.
+    const auto length_after = [&](int n) { return (2 + pad) * (size_t{1} << n) - pad; };
+    int passes = 0;
+    while (length_after(passes + 1) <= MAX_SUBST_TEXT)
+        passes++;
+    buffer b("@x");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(1, qor_process_subst(&b.text));
+    EXPECT_EQ(endless_message, testing::internal::GetCapturedStderr());
+    EXPECT_EQ(length_after(passes), std::strlen(b.text));
+    EXPECT_EQ(0, std::strncmp(b.text, "@x....", 6));
+}
+
+// The cap limits growth only: a longer text handed in is expanded as usual as long
+// as no pass lengthens it.
+TEST_F(Subst, TextLongerThanTheCapMayNotGrow)
+{
+    set_vars({{"w", "W"}, {"who", "World"}});
+    const std::string tail(MAX_SUBST_TEXT, '.');
+    buffer shrinks(("@@@w" + tail).c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(1, qor_process_subst(&shrinks.text));
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(std::string(shrinks.text) == "@W" + tail);
+
+    buffer grows(("@who" + tail).c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(1, qor_process_subst(&grows.text));
+    EXPECT_EQ(endless_message, testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(std::string(grows.text) == "@who" + tail);
 }
 
 TEST_F(Subst, CallerCanStartWithADefaultsPass)

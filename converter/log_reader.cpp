@@ -272,8 +272,9 @@ int take_submit()
         return 1;
     }
     const long long ms = int64_or_zero(v[SA_CONTEST_TIME].text);
-    const int found_lang = find_language(v[SA_LANGUAGE_ID].text);
-    const int lang = found_lang >= 0 ? found_lang : n_langs;
+    // -1 until the log has been read: a language declared after this submission
+    // must not take it over (see read_contest_log()).
+    const int lang = find_language(v[SA_LANGUAGE_ID].text);
 
     user_state &us = user_states[u];
     if (us.participation != PART_ORDINARY || ms > contest_length || ms <= 0 || tc_mark == -1)
@@ -387,6 +388,12 @@ int read_contest_log(FILE *in, const char *login_pattern)
         result = -1;
     for (int i = 0; i < n_users; ++i)
         users[i].n_kept = user_states[i].n_kept;
+    // A submission whose language the log had not declared when it came goes to
+    // the extra language, whose index is the final language count.
+    for (int i = 0; i < n_submits; ++i) {
+        if (base[i].lang < 0)
+            base[i].lang = n_langs;
+    }
     return result;
 }
 

@@ -60,7 +60,7 @@ struct submit_rec {
     int test;        // test number, 0 when none
     char status[12]; // verdict text
     int tc_mark;     // 1: accepted TC submission of a tcm contest, else 0
-    int lang;        // 0-based position in langs; n_langs when not declared
+    int lang;        // 0-based position in langs; n_langs when not declared before it
     double score;
 };
 

@@ -189,6 +189,11 @@ int write_name_table(const char *path)
             target = resolved;
         mode = st.st_mode & 07777;
     } else {
+        // A symbolic link to a table not yet there: the table is created where
+        // the link points, and the link stays.
+        struct stat link_st;
+        if (lstat(path, &link_st) == 0)
+            return write_in_place(path);
         const mode_t mask = umask(0);
         umask(mask);
         mode = 0666 & ~mask;
@@ -196,8 +201,11 @@ int write_name_table(const char *path)
 
     std::string temp = target + ".XXXXXX";
     const int fd = mkstemp(&temp[0]);
-    if (fd < 0)
-        return 0; // the directory takes no new file: the table cannot be written
+    if (fd < 0) {
+        // No file can be made beside the table (a directory we may not write, a
+        // name too long for a suffix): the table itself may still be writable.
+        return write_in_place(path);
+    }
     fchmod(fd, mode);
     if (exists && fchown(fd, st.st_uid, st.st_gid) != 0) {
         // Only the owner may give a file away; the new table then keeps ours.

@@ -41,11 +41,13 @@ int write_mlr_table(const char *path);
 // "%d %s\n" each. A regular file (or a missing one) is replaced atomically: the
 // table is written to a temporary file in the same directory, which is renamed
 // over the old one only when it was written completely, so the old table stays
-// whole whatever happens. Any other kind of file (a device, a FIFO) is written in
-// place. A table that existed but could not be read by load_name_table() is not
-// rewritten, so that its entries are not lost.
+// whole whatever happens. Any other kind of file (a device, a FIFO), a symbolic
+// link to a table not yet there, and a table beside which no temporary file can
+// be made are written in place. A table that existed but could not be read by
+// load_name_table() is not rewritten, so that its entries are not lost.
 // Returns 0 when it was written, passed over, or could not be opened; -1 when a
-// write failed (the old table is then unchanged and no temporary file is left).
+// write failed (no temporary file is left, and a table that was to be replaced
+// through one is unchanged).
 int write_name_table(const char *path);
 
 } // namespace bridge

@@ -5,7 +5,7 @@ set -eu
 what=${1:-test}
 packages="cmake make g++ zlib1g-dev"
 if [ "$what" = test ]; then
-    packages="$packages libgtest-dev libxml2-utils lighttpd chromium curl"
+    packages="$packages libgtest-dev libxml2-utils lighttpd chromium curl python3"
 fi
 missing=""
 for p in $packages; do

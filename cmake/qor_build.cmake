@@ -17,10 +17,12 @@ endfunction()
 
 # qor_unit_test(<name> SOURCES <files...> MODULES <module...> [LIBS <targets...>])
 # builds the GoogleTest program <name> and registers each of its tests with CTest.
+# Its sources may include the shared test helpers as "support/test_files.h".
 function(qor_unit_test name)
     cmake_parse_arguments(T "" "" "SOURCES;MODULES;LIBS" ${ARGN})
     find_package(GTest REQUIRED)
     add_executable(${name} ${T_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     foreach(module ${T_MODULES})
         target_link_libraries(${name} PRIVATE qor_${module})
     endforeach()

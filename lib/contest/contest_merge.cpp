@@ -6,10 +6,10 @@
 #include "contest/contest_merge.h"
 
 #include "core/field_copy.h"
+#include "core/number_scan.h"
 #include "core/text_buf.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -181,9 +181,5 @@ int cmp_submit_time(const void *a, const void *b)
 {
     const int64_t d = static_cast<int64_t>(static_cast<const submit *>(a)->time) -
                       static_cast<const submit *>(b)->time;
-    if (d > INT_MAX)
-        return INT_MAX;
-    if (d < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(d);
+    return clamp_to_int(d);
 }

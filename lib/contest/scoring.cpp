@@ -5,7 +5,8 @@
 // limits still give a result of the right sign instead of overflowing.
 #include "contest/scoring.h"
 
-#include <climits>
+#include "core/number_scan.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -20,12 +21,7 @@ constexpr double cpr_exponent = -0.6666666666666666;
 
 int clamped_diff(int64_t a, int64_t b)
 {
-    const int64_t d = a - b;
-    if (d > INT_MAX)
-        return INT_MAX;
-    if (d < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(d);
+    return clamp_to_int(a - b);
 }
 
 // Attempt factor of a solution found at the n-th counted submission.

@@ -8,8 +8,8 @@
 #include "contest/standings_pass.h"
 
 #include "contest/tsc_rules.h"
+#include "core/number_scan.h"
 
-#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -22,15 +22,6 @@ int in_use(int count, int capacity)
     if (count < 0)
         return 0;
     return count < capacity ? count : capacity;
-}
-
-int saturated(int64_t v)
-{
-    if (v > INT_MAX)
-        return INT_MAX;
-    if (v < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(v);
 }
 
 struct resolved {
@@ -230,8 +221,8 @@ int set_scores(contest *c)
                 total_score += u.score[j];
             }
         }
-        u.penalty = saturated(penalty);
-        u.total_score = saturated(total_score);
+        u.penalty = clamp_to_int(penalty);
+        u.total_score = clamp_to_int(total_score);
     }
 
     if (c->contest_type == CONTEST_TSC)

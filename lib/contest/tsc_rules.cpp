@@ -7,7 +7,9 @@
 // elimination of k users at once uses up k events.
 #include "contest/tsc_rules.h"
 
-#include <cctype>
+#include "core/field_copy.h"
+#include "core/number_scan.h"
+
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -21,15 +23,6 @@ int tsc_is_winner = 0;
 namespace
 {
 
-int saturated(int64_t v)
-{
-    if (v > INT_MAX)
-        return INT_MAX;
-    if (v < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(v);
-}
-
 int in_use(int count, int capacity)
 {
     if (count < 0)
@@ -38,32 +31,23 @@ int in_use(int count, int capacity)
 }
 
 // The full score a short name "<label>.<number>" gives, or 0 when it gives none.
-// Reads like "%[^.].%d": a non-empty label before the first point, then an optional
-// sign and digits after leading blanks; whatever follows the digits is ignored.
-int full_score_of(const char *short_name, size_t field_size)
+// Reads like "%[^.].%d": a non-empty label before the first point, then a number
+// of the int range (blanks and a sign allowed) of which only a positive one counts;
+// whatever follows the digits is ignored.
+int full_score_of(const problem &p)
 {
-    const size_t len = strnlen(short_name, field_size);
-    const char *const point = static_cast<const char *>(std::memchr(short_name, '.', len));
-    if (!point || point == short_name)
+    const size_t len = strnlen(p.short_name, sizeof p.short_name);
+    const char *const point = static_cast<const char *>(std::memchr(p.short_name, '.', len));
+    if (!point || point == p.short_name)
         return 0;
-    const char *p = point + 1;
-    const char *const end = short_name + len;
-    while (p < end && std::isspace(static_cast<unsigned char>(*p)))
-        p++;
-    bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        p++;
-    }
-    if (p == end || !std::isdigit(static_cast<unsigned char>(*p)))
+    // The field need not hold a zero byte; the copy ends where the name does.
+    char number[sizeof p.short_name];
+    copy_field_n(number, point + 1, static_cast<size_t>(p.short_name + len - (point + 1)));
+    const char *s = number;
+    int value = 0;
+    if (!scan_int_in_range(&s, &value) || value < 0)
         return 0;
-    int64_t value = 0;
-    for (; p < end && std::isdigit(static_cast<unsigned char>(*p)); p++) {
-        value = value * 10 + (*p - '0');
-        if (value > INT_MAX)
-            return 0;
-    }
-    return negative ? 0 : static_cast<int>(value);
+    return value;
 }
 
 } // namespace
@@ -75,7 +59,7 @@ int tsc_init(contest *c)
         problem &p = c->problem_table[i];
         if (p.full_score != 0)
             continue;
-        const int full = full_score_of(p.short_name, sizeof p.short_name);
+        const int full = full_score_of(p);
         if (full <= 0)
             return -1;
         p.full_score = full;
@@ -131,8 +115,8 @@ int tsc_mark_users(contest *c, int mark)
             total += u.score[j];
             total_time += u.best_time[j];
         }
-        u.tsc_total = saturated(total);
-        u.tsc_total_time = saturated(total_time);
+        u.tsc_total = clamp_to_int(total);
+        u.tsc_total_time = clamp_to_int(total_time);
     }
 
     // The first remaining user starts the search, so any total can be the lowest.

@@ -5,14 +5,7 @@
 
 size_t copy_field(char *dst, size_t size, const char *src)
 {
-    const size_t len = src ? std::strlen(src) : 0;
-    if (size == 0)
-        return len;
-    const size_t n = len < size - 1 ? len : size - 1;
-    if (n > 0)
-        std::memmove(dst, src, n);
-    dst[n] = '\0';
-    return len;
+    return copy_field_n(dst, size, src, src ? std::strlen(src) : 0);
 }
 
 size_t copy_field_n(char *dst, size_t size, const char *src, size_t n)

@@ -56,6 +56,29 @@ std::vector<size_t> border_table(const char *term, size_t len)
     return fail;
 }
 
+// Puts s before position pos (pos <= old_len) of the tracked text *text, which holds
+// old_len characters. Returns 1 with *text set to the grown block, or 0 with the
+// text unchanged when the result would be too long or memory runs out.
+int put_text(char **text, size_t old_len, size_t pos, const char *s)
+{
+    const size_t add_len = std::strlen(s);
+    if (static_cast<uint64_t>(old_len) + add_len > max_text_len)
+        return 0;
+    std::string aside;
+    if (points_into(*text, old_len, s)) {
+        aside.assign(s, add_len);
+        s = aside.c_str();
+    }
+    char *const t =
+        static_cast<char *>(qor_realloc(*text, static_cast<int32_t>(old_len + add_len + 1)));
+    if (!t)
+        return 0;
+    std::memmove(t + pos + add_len, t + pos, old_len - pos + 1);
+    std::memcpy(t + pos, s, add_len);
+    *text = t;
+    return 1;
+}
+
 } // namespace
 
 int qor_text_join(char **text, const char *s)
@@ -72,22 +95,7 @@ int qor_text_join(char **text, const char *s)
     if (!qor_is_allocated(*text))
         return 0;
     const size_t old_len = std::strlen(*text);
-    const size_t add_len = std::strlen(s);
-    if (static_cast<uint64_t>(old_len) + add_len > max_text_len)
-        return 0;
-    std::string aside;
-    if (points_into(*text, old_len, s)) {
-        aside.assign(s, add_len);
-        s = aside.c_str();
-    }
-    char *const t =
-        static_cast<char *>(qor_realloc(*text, static_cast<int32_t>(old_len + add_len + 1)));
-    if (!t)
-        return 0;
-    std::memcpy(t + old_len, s, add_len);
-    t[old_len + add_len] = '\0';
-    *text = t;
-    return 1;
+    return put_text(text, old_len, old_len, s);
 }
 
 char *qor_text_read(const char *terminator, FILE *in)
@@ -154,22 +162,7 @@ int qor_text_insert(char **text, uint32_t pos, const char *s)
     const size_t old_len = std::strlen(*text);
     if (pos > old_len)
         return 0;
-    const size_t add_len = std::strlen(s);
-    if (static_cast<uint64_t>(old_len) + add_len > max_text_len)
-        return 0;
-    std::string aside;
-    if (points_into(*text, old_len, s)) {
-        aside.assign(s, add_len);
-        s = aside.c_str();
-    }
-    char *const t =
-        static_cast<char *>(qor_realloc(*text, static_cast<int32_t>(old_len + add_len + 1)));
-    if (!t)
-        return 0;
-    std::memmove(t + pos + add_len, t + pos, old_len - pos + 1);
-    std::memcpy(t + pos, s, add_len);
-    *text = t;
-    return 1;
+    return put_text(text, old_len, pos, s);
 }
 
 const char *qor_text_match_pattern(const char *data, const char *pattern, int32_t *offset)

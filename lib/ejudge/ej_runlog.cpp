@@ -13,7 +13,6 @@
 // input can make the arithmetic overflow.
 #include "ejudge/ej_runlog.h"
 
-#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +22,7 @@
 
 #include "contest/contest.h"
 #include "core/field_copy.h"
+#include "core/number_scan.h"
 #include "site/site_config.h"
 #include "xml/text_norm.h"
 #include "xml/xml_scan.h"
@@ -44,42 +44,11 @@ using file_ptr = std::unique_ptr<FILE, file_closer>;
 
 constexpr int attr_buf_size = 1000;
 
-int clamp_int(long long v)
-{
-    if (v > INT_MAX)
-        return INT_MAX;
-    if (v < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(v);
-}
-
-// Reads an optional sign and decimal digits at *pos, after leading blanks.
-// Returns false, *pos unchanged, when no digit follows. The value saturates far
-// beyond the int range, so clamping it afterwards is exact.
-bool read_number(const char *text, size_t *pos, long long *value)
-{
-    size_t i = *pos;
-    while (text[i] != '\0' && static_cast<unsigned char>(text[i]) <= ' ')
-        i++;
-    bool negative = false;
-    if (text[i] == '+' || text[i] == '-')
-        negative = text[i++] == '-';
-    if (!std::isdigit(static_cast<unsigned char>(text[i])))
-        return false;
-    long long v = 0;
-    for (; std::isdigit(static_cast<unsigned char>(text[i])); i++)
-        if (v < 1000000000000LL)
-            v = v * 10 + (text[i] - '0');
-    *value = negative ? -v : v;
-    *pos = i;
-    return true;
-}
-
 int text_to_int(const char *text)
 {
     size_t pos = 0;
     long long v = 0;
-    return read_number(text, &pos, &v) ? clamp_int(v) : 0;
+    return scan_decimal(text, &pos, &v) ? clamp_to_int(v) : 0;
 }
 
 // True when text (already trimmed by the scanner) is one integer and nothing else.
@@ -87,11 +56,9 @@ bool is_bare_integer(const char *text)
 {
     size_t pos = 0;
     long long v = 0;
-    if (!read_number(text, &pos, &v))
+    if (!scan_decimal(text, &pos, &v))
         return false;
-    while (text[pos] != '\0' && static_cast<unsigned char>(text[pos]) <= ' ')
-        pos++;
-    return text[pos] == '\0';
+    return text[skip_blanks(text, pos)] == '\0';
 }
 
 // The value of an attribute of the current line as an int; 0 when absent.
@@ -122,7 +89,7 @@ int attr_length(const char *name, int epoch)
         return 0;
     if (is_bare_integer(buf))
         return text_to_int(buf);
-    return clamp_int(static_cast<long long>(ej_time_convert(buf)) - epoch);
+    return clamp_to_int(static_cast<long long>(ej_time_convert(buf)) - epoch);
 }
 
 char base32_digit(int v)
@@ -197,7 +164,7 @@ void read_header(contest *c)
         c->duration = qor_lib_debug_forced_duration;
     if (qor_lib_debug_forced_curtime >= 0) {
         c->current_time =
-            clamp_int(static_cast<long long>(c->start_time) + qor_lib_debug_forced_curtime);
+            clamp_to_int(static_cast<long long>(c->start_time) + qor_lib_debug_forced_curtime);
         if (qor_lib_debug_forced_curtime < c->duration)
             c->stop_time = 0;
     }
@@ -207,7 +174,7 @@ void read_header(contest *c)
         c->unfog_time = 0;
     }
     if (c->current_time != 0 && c->stop_time == 0)
-        c->elapsed = clamp_int(static_cast<long long>(c->current_time) - c->start_time);
+        c->elapsed = clamp_to_int(static_cast<long long>(c->current_time) - c->start_time);
     else
         c->elapsed = c->duration;
 }
@@ -299,7 +266,7 @@ void read_run(contest *c)
     s.status = status_code(status);
     const int score = attr_int("score");
     s.score = score < 0 ? 0 : score;
-    s.time = clamp_int(static_cast<long long>(attr_int("time")) - starttime[user_id]);
+    s.time = clamp_to_int(static_cast<long long>(attr_int("time")) - starttime[user_id]);
     s.test = attr_int("test");
     char passed_mode[attr_buf_size];
     if (get_attr_value("passed_mode", passed_mode, sizeof passed_mode) &&
@@ -329,7 +296,7 @@ int ej_time_convert(const char *text)
             pos++;
         }
         long long v = 0;
-        if (!read_number(text, &pos, &v)) {
+        if (!scan_decimal(text, &pos, &v)) {
             if (i == 0)
                 return 0;
             break;
@@ -347,7 +314,7 @@ int ej_time_convert(const char *text)
     tm.tm_sec = static_cast<int>(part[5]);
     tm.tm_isdst = -1;
     const long long t = static_cast<long long>(std::mktime(&tm));
-    return clamp_int(t);
+    return clamp_to_int(t);
 }
 
 int qor_read_ej_ext(contest *c, const char *path)

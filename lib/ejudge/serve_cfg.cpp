@@ -13,7 +13,6 @@
 #include "ejudge/serve_cfg.h"
 
 #include <cctype>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -21,6 +20,7 @@
 
 #include "contest/contest.h"
 #include "core/field_copy.h"
+#include "core/number_scan.h"
 #include "ejudge/checker_id.h"
 #include "site/site_config.h"
 #include "xml/text_norm.h"
@@ -36,15 +36,6 @@ struct file_closer {
     }
 };
 using file_ptr = std::unique_ptr<FILE, file_closer>;
-
-int clamp_int(long long v)
-{
-    if (v > INT_MAX)
-        return INT_MAX;
-    if (v < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(v);
-}
 
 // "<contests root>/<root_dir>", or an absolute root_dir as it stands.
 std::string contest_dir(const char *root_dir)
@@ -73,26 +64,16 @@ template <size_t N> bool store_path(char (&field)[N], const std::string &path)
     return true;
 }
 
-// Reads the number at the start of text (blanks, optional sign, digits) and the
-// first character after it. Returns false when text does not begin with a number.
+// Reads the number at the start of text (blanks, optional sign, digits) and, in
+// upper case, the first character after it and its blanks. Returns false when text
+// does not begin with a number.
 bool leading_number(const char *text, long long *value, char *unit)
 {
-    size_t i = 0;
-    while (text[i] != '\0' && static_cast<unsigned char>(text[i]) <= ' ')
-        i++;
-    bool negative = false;
-    if (text[i] == '+' || text[i] == '-')
-        negative = text[i++] == '-';
-    if (!std::isdigit(static_cast<unsigned char>(text[i])))
+    size_t pos = 0;
+    if (!scan_decimal(text, &pos, value))
         return false;
-    long long v = 0;
-    for (; std::isdigit(static_cast<unsigned char>(text[i])); i++)
-        if (v < 1000000000000LL)
-            v = v * 10 + (text[i] - '0');
-    while (text[i] != '\0' && static_cast<unsigned char>(text[i]) <= ' ')
-        i++;
-    *value = negative ? -v : v;
-    *unit = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+    const unsigned char after = static_cast<unsigned char>(text[skip_blanks(text, pos)]);
+    *unit = static_cast<char>(std::toupper(after));
     return true;
 }
 
@@ -274,9 +255,9 @@ class cfg_reader
 void cfg_reader::contest_keys(const char *text)
 {
     if (ishead(text, "contest_time"))
-        c_->duration = clamp_int(int_val(text, "contest_time", "=") * 60LL);
+        c_->duration = clamp_to_int(int_val(text, "contest_time", "=") * 60LL);
     if (ishead(text, "board_fog_time"))
-        c_->fog_time = clamp_int(int_val(text, "board_fog_time", "=") * 60LL);
+        c_->fog_time = clamp_to_int(int_val(text, "board_fog_time", "=") * 60LL);
     if (ishead(text, "virtual"))
         c_->flags |= flag_virtual;
     if (ishead(text, "disable_failed_test_view"))
@@ -296,7 +277,7 @@ void cfg_reader::abstract_keys(const char *text)
     if (ishead(text, "output_file"))
         qstr_val(text, "output_file", "=", default_out_, sizeof default_out_);
     if (ishead(text, "time_limit"))
-        default_tl_ = clamp_int(int_val(text, "time_limit", "=") * 1000LL);
+        default_tl_ = clamp_to_int(int_val(text, "time_limit", "=") * 1000LL);
     if (ishead(text, "time_limit_millis"))
         default_tl_ = int_val(text, "time_limit_millis", "=");
 }
@@ -311,7 +292,7 @@ void cfg_reader::concrete_keys(const char *text)
     if (ishead(text, "short_name"))
         qstr_val(text, "short_name", "=", p.short_name, 10);
     if (ishead(text, "time_limit"))
-        p.time_limit = clamp_int(int_val(text, "time_limit", "=") * 1000LL);
+        p.time_limit = clamp_to_int(int_val(text, "time_limit", "=") * 1000LL);
     if (ishead(text, "time_limit_millis"))
         p.time_limit = int_val(text, "time_limit_millis", "=");
     if (ishead(text, "real_time_limit"))
@@ -336,13 +317,13 @@ void cfg_reader::concrete_keys(const char *text)
     }
     long long n = 0;
     if (ishead(text, "lang_time_limit_adj") && javac_adjustment(text, "lang_time_limit_adj", &n))
-        p.java_time_adj = clamp_int(n * 1000);
+        p.java_time_adj = clamp_to_int(n * 1000);
     // newer ejudge writes the same setting as lang_time_adj
     if (ishead(text, "lang_time_adj") && !ishead(text, "lang_time_adj_millis") &&
         javac_adjustment(text, "lang_time_adj", &n))
-        p.java_time_adj = clamp_int(n * 1000);
+        p.java_time_adj = clamp_to_int(n * 1000);
     if (ishead(text, "lang_time_adj_millis") && javac_adjustment(text, "lang_time_adj_millis", &n))
-        p.java_time_adj = clamp_int(n);
+        p.java_time_adj = clamp_to_int(n);
     if (ishead(text, "standard_checker")) {
         char name[value_size] = "";
         qstr_val(text, "standard_checker", "=", name, sizeof name);

@@ -10,14 +10,12 @@
 #include "contest/contest.h"
 #include "contest/tsc_rules.h"
 #include "core/field_copy.h"
+#include "core/number_scan.h"
 #include "core/tracked_mem.h"
 #include "web/html_page.h"
 #include "xml/text_norm.h"
 #include "xml/xml_scan.h"
 
-#include <cctype>
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,17 +58,7 @@ int attr_int(const char *name, int *value)
     if (!get_attr_value(name, text, sizeof text))
         return 0;
     const char *s = text;
-    while (std::isspace(static_cast<unsigned char>(*s)))
-        ++s;
-    const char *digits = (*s == '+' || *s == '-') ? s + 1 : s;
-    if (!std::isdigit(static_cast<unsigned char>(*digits)))
-        return 0;
-    errno = 0;
-    const long v = std::strtol(s, nullptr, 10);
-    if (errno == ERANGE || v < INT_MIN || v > INT_MAX)
-        return 0;
-    *value = static_cast<int>(v);
-    return 1;
+    return scan_int_in_range(&s, value);
 }
 
 // Reads attribute `name` as a number into *value, or sets *value to 0 when absent.

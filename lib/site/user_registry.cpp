@@ -12,7 +12,6 @@
 #include "site/user_registry.h"
 
 #include <cctype>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +19,7 @@
 #include <string>
 
 #include "core/field_copy.h"
+#include "core/number_scan.h"
 #include "core/tracked_mem.h"
 #include "site/site_config.h"
 #include "xml/xml_scan.h"
@@ -53,22 +53,12 @@ int attr_int(const char *name, int *value)
     char buf[1000];
     if (!get_attr_value(name, buf, sizeof buf))
         return attr_absent;
+    // The whole value is the number: no white space before it, nothing after it.
     const char *p = buf;
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+')
-        p++;
-    if (!std::isdigit(static_cast<unsigned char>(*p)))
+    int v = 0;
+    if (std::isspace(static_cast<unsigned char>(*p)) || !scan_int_in_range(&p, &v) || *p != '\0')
         return attr_other;
-    long long v = 0;
-    for (; std::isdigit(static_cast<unsigned char>(*p)); p++) {
-        v = v * 10 + (*p - '0');
-        if (v > static_cast<long long>(INT_MAX) + 1)
-            return attr_other;
-    }
-    v = negative ? -v : v;
-    if (*p != '\0' || v > INT_MAX || v < INT_MIN)
-        return attr_other;
-    *value = static_cast<int>(v);
+    *value = v;
     return attr_number;
 }
 
@@ -96,6 +86,16 @@ char *copy_text(const char *text)
     if (block)
         std::memcpy(block, text, n);
     return block;
+}
+
+// Stores a new tracked copy of text in *field, after releasing the text *field held
+// when release_old is set. Returns 1, or 0 when memory runs out (*field is then null).
+int store_copy(char **field, const char *text, bool release_old)
+{
+    if (release_old)
+        qor_free(*field);
+    *field = copy_text(text);
+    return *field != nullptr;
 }
 
 // The cntsinfo rules shared by both readers. Returns true when the line was one.
@@ -251,36 +251,22 @@ userlist_entry *create_userlist_entries(int count, const int *ids)
 
 int qor_ul_addname(userlist_entry *e, const char *text)
 {
-    if (!e)
-        return 0;
-    e->name = copy_text(text);
-    return e->name != nullptr;
+    return e ? store_copy(&e->name, text, false) : 0;
 }
 
 int qor_ul_addlogin(userlist_entry *e, const char *text)
 {
-    if (!e)
-        return 0;
-    e->login = copy_text(text);
-    return e->login != nullptr;
+    return e ? store_copy(&e->login, text, false) : 0;
 }
 
 int qor_ul_addpassword(userlist_entry *e, const char *text)
 {
-    if (!e)
-        return 0;
-    qor_free(e->password);
-    e->password = copy_text(text);
-    return e->password != nullptr;
+    return e ? store_copy(&e->password, text, true) : 0;
 }
 
 int qor_ul_addscreenname(userlist_entry *e, const char *text)
 {
-    if (!e)
-        return 0;
-    qor_free(e->screenname);
-    e->screenname = copy_text(text);
-    return e->screenname != nullptr;
+    return e ? store_copy(&e->screenname, text, true) : 0;
 }
 
 int no_hack_path(const char *path)

@@ -10,6 +10,7 @@
 
 #include "core/field_copy.h"
 #include "core/tracked_mem.h"
+#include "web/web_private.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -139,30 +140,6 @@ int read_body(const long n)
     const int count = parse_cgi(body, &params, 0);
     qor_free(body);
     return count;
-}
-
-std::string html_escaped(const char *text)
-{
-    std::string out;
-    for (const char *p = text ? text : ""; *p; ++p) {
-        switch (*p) {
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        default:
-            out += *p;
-        }
-    }
-    return out;
 }
 
 } // namespace
@@ -331,8 +308,10 @@ int showcgikeys()
 {
     std::printf("%d<br>\n", n_params);
     for (int i = 0; i < n_params && params; ++i) {
-        std::printf("%s=%s\n", html_escaped(params[i].name).c_str(),
-                    html_escaped(params[i].value).c_str());
+        print_escaped(params[i].name, "<>\"&");
+        std::putchar('=');
+        print_escaped(params[i].value, "<>\"&");
+        std::putchar('\n');
         std::fprintf(stderr, "%s=%s\n", params[i].name, params[i].value);
     }
     return 0;

@@ -24,13 +24,6 @@ const double worth_scale = 4946.0874432487;
 const double worth_offset = 10.0;
 const double worth_exponent = -0.6666666666666666;
 
-int shown_problems(const contest *c)
-{
-    if (c->problem_count < 0)
-        return 0;
-    return c->problem_count < MAX_PROBLEMS ? c->problem_count : MAX_PROBLEMS;
-}
-
 // The factor of the CPR score setter for n counted submissions; a solved problem
 // always has n of at least 1, anything else claims no bonus.
 float attempt_factor(int n)
@@ -67,14 +60,9 @@ void print_viewer_link(int submit_index)
 
 int cpr_print_header(contest *c)
 {
-    if (c->name[0]) {
-        std::fputs("<center><h3>", stdout);
-        print_markup_text(c->name);
-        std::fputs("</h3></center>\n", stdout);
-    }
+    print_table_caption(c);
     print_times(c);
-    std::puts("<table class=\"standings\">");
-    std::fputs("<tr>\n<th class=\"stnd\">Place</th>\n<th class=\"stnd\">Team name</th>", stdout);
+    print_table_start();
     const int n_problems = shown_problems(c);
     for (int i = 0; i < n_problems; ++i) {
         const problem &p = c->problem_table[i];
@@ -83,10 +71,7 @@ int cpr_print_header(contest *c)
             c->solver == 0
                 ? p.cpr_score
                 : worth_scale * std::pow(p.n_solved + 1.0 + worth_offset, worth_exponent);
-        std::fputs("<th class=\"stnd\" title=\"", stdout);
-        print_markup_text(p.long_name);
-        std::fputs("\">", stdout);
-        print_markup_text(p.short_name);
+        print_problem_heading(p);
         std::printf("<br><font size=\"1\">%.2lf</font></th>", worth);
     }
     std::puts("<th class=\"stnd\">Total</th>");
@@ -106,9 +91,7 @@ int cpr_print_user(contest *c, int user_index)
         std::printf("<center>%d</center>", u.place_from);
     else
         std::printf("<center>%d-%d</center>", u.place_from, u.place_to);
-    std::fputs("</td><td class=\"stnd\">", stdout);
-    print_markup_text(u.name);
-    std::fputs("</td>", stdout);
+    print_name_cell(u);
 
     const int n_problems = shown_problems(c);
     for (int i = 0; i < n_problems; ++i) {

@@ -81,23 +81,8 @@ void print_selector(const contest *c, const user &u, int p, const submit &shown_
 void print_source(gzFile in)
 {
     char piece[1000];
-    while (gzgets(in, piece, sizeof piece)) {
-        for (const char *p = piece; *p; ++p) {
-            switch (*p) {
-            case '&':
-                std::fputs("&amp;", stdout);
-                break;
-            case '<':
-                std::fputs("&lt;", stdout);
-                break;
-            case '>':
-                std::fputs("&gt;", stdout);
-                break;
-            default:
-                std::putchar(*p);
-            }
-        }
-    }
+    while (gzgets(in, piece, sizeof piece))
+        print_escaped(piece, "&<>");
 }
 
 int end_page(int result)

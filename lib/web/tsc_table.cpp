@@ -19,13 +19,6 @@
 namespace
 {
 
-int shown_problems(const contest *c)
-{
-    if (c->problem_count < 0)
-        return 0;
-    return c->problem_count < MAX_PROBLEMS ? c->problem_count : MAX_PROBLEMS;
-}
-
 void print_elimination_line(const contest *c)
 {
     if (c->user_count < 2) {
@@ -51,25 +44,17 @@ void print_elimination_line(const contest *c)
 
 int tsc_print_header(contest *c)
 {
-    if (c->name[0]) {
-        std::fputs("<center><h3>", stdout);
-        print_markup_text(c->name);
-        std::fputs("</h3></center>\n", stdout);
-    }
+    print_table_caption(c);
     print_times(c);
     if (tsc_is_winner == 1)
         std::puts("<p><center>Contest is over!</center></p>");
     else
         print_elimination_line(c);
-    std::puts("<table class=\"standings\">");
-    std::fputs("<tr>\n<th class=\"stnd\">Place</th>\n<th class=\"stnd\">Team name</th>", stdout);
+    print_table_start();
     const int n_problems = shown_problems(c);
     for (int i = 0; i < n_problems; ++i) {
         const problem &p = c->problem_table[i];
-        std::fputs("<th class=\"stnd\" title=\"", stdout);
-        print_markup_text(p.long_name);
-        std::fputs("\">", stdout);
-        print_markup_text(p.short_name);
+        print_problem_heading(p);
         std::fputs("</th>", stdout);
     }
     std::puts("<th class=\"stnd\">Total</th><th class=\"stnd\">Time</th>");
@@ -93,9 +78,7 @@ int tsc_print_user(contest *c, int user_index)
         std::printf("<center>%d.</center>", u.place_from);
     else
         std::printf("<center>%d-%d.</center>", u.place_from, u.place_to);
-    std::fputs("</td><td class=\"stnd\">", stdout);
-    print_markup_text(u.name);
-    std::fputs("</td>", stdout);
+    print_name_cell(u);
 
     const int n_problems = shown_problems(c);
     for (int i = 0; i < n_problems; ++i) {

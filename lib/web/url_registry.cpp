@@ -1,13 +1,10 @@
 // url_registry.cpp - URL records and the number-list reader.
 #include "web/url_registry.h"
 
+#include "core/number_scan.h"
 #include "core/tracked_mem.h"
 
-#include <cctype>
-#include <cerrno>
-#include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 qor_url *qor_url_list = nullptr;
@@ -30,26 +27,6 @@ char *tracked_copy(const char *text, bool *failed)
     }
     std::memcpy(copy, text, len + 1);
     return copy;
-}
-
-// Reads a decimal int at *p as "%d" does (white space skipped, sign allowed) and
-// moves *p past it. Returns 0 when there is no number or it lies outside int.
-int read_number(const char **p, int *value)
-{
-    const char *s = *p;
-    while (std::isspace(static_cast<unsigned char>(*s)))
-        ++s;
-    if (!(std::isdigit(static_cast<unsigned char>(*s)) ||
-          ((*s == '+' || *s == '-') && std::isdigit(static_cast<unsigned char>(s[1])))))
-        return 0;
-    char *end = nullptr;
-    errno = 0;
-    const long v = std::strtol(s, &end, 10);
-    if (errno == ERANGE || v < INT_MIN || v > INT_MAX)
-        return 0;
-    *value = static_cast<int>(v);
-    *p = end;
-    return 1;
 }
 
 } // namespace
@@ -93,12 +70,12 @@ int qor_recognize_list(const char *text, int *values, const int capacity)
     const char *p = text;
     for (;;) {
         int first = 0;
-        if (!read_number(&p, &first))
+        if (!scan_int_in_range(&p, &first))
             return 0;
         if (*p == '-') {
             ++p;
             int last = 0;
-            if (!read_number(&p, &last))
+            if (!scan_int_in_range(&p, &last))
                 return 0;
             for (long long v = first; v <= last; ++v) {
                 values[count++] = static_cast<int>(v);

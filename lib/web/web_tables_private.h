@@ -2,6 +2,9 @@
 // submission viewer of lib/web.
 #pragma once
 
+#include "contest/contest.h"
+#include "web/web_private.h"
+
 #include <cstdio>
 
 // Prints text on standard output with '<', '>' and '"' written as "&lt;", "&gt;"
@@ -11,21 +14,52 @@
 // A null text prints nothing.
 inline void print_markup_text(const char *text)
 {
-    if (!text)
-        return;
-    for (const char *p = text; *p; ++p) {
-        switch (*p) {
-        case '<':
-            std::fputs("&lt;", stdout);
-            break;
-        case '>':
-            std::fputs("&gt;", stdout);
-            break;
-        case '"':
-            std::fputs("&quot;", stdout);
-            break;
-        default:
-            std::putchar(*p);
-        }
+    print_escaped(text, "<>\"");
+}
+
+// Returns how many entries of the problem table a standings table shows: the
+// problem count, but 0 when it is negative and MAX_PROBLEMS at the most.
+inline int shown_problems(const contest *c)
+{
+    if (c->problem_count < 0)
+        return 0;
+    return c->problem_count < MAX_PROBLEMS ? c->problem_count : MAX_PROBLEMS;
+}
+
+// Prints the caption of a standings table, "<center><h3>NAME</h3></center>" and a
+// newline, NAME as print_markup_text writes it; nothing when the contest has no name.
+inline void print_table_caption(const contest *c)
+{
+    if (c->name[0]) {
+        std::fputs("<center><h3>", stdout);
+        print_markup_text(c->name);
+        std::fputs("</h3></center>\n", stdout);
     }
+}
+
+// Prints the table's start tag and the start of its heading row, which ends with the
+// Place and Team name headings.
+inline void print_table_start()
+{
+    std::puts("<table class=\"standings\">");
+    std::fputs("<tr>\n<th class=\"stnd\">Place</th>\n<th class=\"stnd\">Team name</th>", stdout);
+}
+
+// Prints the start of a problem's column heading, "<th class="stnd" title="LONG">SHORT",
+// the names as print_markup_text writes them; the caller adds the rest and "</th>".
+inline void print_problem_heading(const problem &p)
+{
+    std::fputs("<th class=\"stnd\" title=\"", stdout);
+    print_markup_text(p.long_name);
+    std::fputs("\">", stdout);
+    print_markup_text(p.short_name);
+}
+
+// Ends a row's place cell and prints its name cell: "</td><td class="stnd">NAME</td>",
+// NAME as print_markup_text writes it.
+inline void print_name_cell(const user &u)
+{
+    std::fputs("</td><td class=\"stnd\">", stdout);
+    print_markup_text(u.name);
+    std::fputs("</td>", stdout);
 }

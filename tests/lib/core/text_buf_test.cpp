@@ -1,6 +1,7 @@
 #include "core/text_buf.h"
 
 #include "core/tracked_mem.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -33,14 +34,7 @@ file_ptr stream_of(const std::string &content)
     return f;
 }
 
-std::string rest_of(FILE *f)
-{
-    std::string rest;
-    int ch;
-    while ((ch = std::getc(f)) != EOF)
-        rest.push_back(static_cast<char>(ch));
-    return rest;
-}
+using qor_test::rest_of;
 
 // A text buffer holding s ("" included).
 char *text_of(const char *s)

@@ -3,12 +3,11 @@
 #include "ejudge/checker_id.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "support/test_files.h"
 
 namespace
 {
@@ -18,24 +17,18 @@ class CheckerId : public testing::Test
   protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/checker_id_test.XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(tmpl));
-        dir_ = tmpl;
-    }
-
-    void TearDown() override
-    {
-        std::filesystem::remove_all(dir_);
+        ASSERT_NE("", dir_);
     }
 
     std::string write(const std::string &name, const std::string &bytes)
     {
         const std::string path = dir_ + "/" + name;
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        qor_test::write_file(path, bytes);
         return path;
     }
 
-    std::string dir_;
+    const qor_test::temp_dir tmp_{"checker_id_test"};
+    const std::string dir_ = tmp_.path();
 };
 
 TEST_F(CheckerId, NamesGiveTheirIds)

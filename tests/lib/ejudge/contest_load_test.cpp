@@ -3,12 +3,9 @@
 #include "ejudge/contest_load.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "contest/contest.h"
@@ -17,16 +14,13 @@
 #include "ejudge/checker_id.h"
 #include "ejudge/ej_runlog.h"
 #include "site/site_config.h"
+#include "support/test_files.h"
 #include "xml/xml_scan.h"
 
 namespace
 {
 
-std::string fixture_dir()
-{
-    const char *const dir = std::getenv("QOR_TEST_DATA");
-    return std::string(dir ? dir : ".") + "/data";
-}
+using qor_test::data_dir;
 
 class ContestLoad : public testing::Test
 {
@@ -36,8 +30,8 @@ class ContestLoad : public testing::Test
         qor_lib_debug_forced_duration = -1;
         qor_lib_debug_forced_curtime = -1;
         std::memset(&cur_xml_line, 0, sizeof cur_xml_line);
-        copy_field(ejudge_data, (fixture_dir() + "/ejudge_data").c_str());
-        copy_field(ejudge_contests_path, (fixture_dir() + "/contests").c_str());
+        copy_field(ejudge_data, (data_dir() + "/ejudge_data").c_str());
+        copy_field(ejudge_contests_path, (data_dir() + "/contests").c_str());
         c_ = new_contest();
         ASSERT_NE(nullptr, c_);
     }
@@ -81,7 +75,7 @@ TEST_F(ContestLoad, MissingDescriptionIsReported)
         SCOPED_TRACE(m.number);
         testing::internal::CaptureStderr();
         EXPECT_EQ(-1, read_contest_state(c_, m.number));
-        EXPECT_EQ("Cannot open " + fixture_dir() + "/ejudge_data/contests/" + m.file + "\n",
+        EXPECT_EQ("Cannot open " + data_dir() + "/ejudge_data/contests/" + m.file + "\n",
                   testing::internal::GetCapturedStderr());
         EXPECT_EQ(0, c_->contest_id);
     }
@@ -120,7 +114,7 @@ TEST_F(ContestLoad, FillConfigsResults)
         EXPECT_EQ(f.result, ej_fill_configs(f.number, c_));
         const std::string err = testing::internal::GetCapturedStderr();
         if (f.missing) {
-            EXPECT_EQ("Cannot open " + fixture_dir() + "/ejudge_data/contests/" + f.missing + "\n",
+            EXPECT_EQ("Cannot open " + data_dir() + "/ejudge_data/contests/" + f.missing + "\n",
                       err);
         }
     }
@@ -131,7 +125,7 @@ TEST_F(ContestLoad, ReadProblemsetLoadsTheWholeContest)
     testing::internal::CaptureStderr();
     ASSERT_EQ(0, ej_read_problemset("5", c_));
     // C has no standard checker and no compiled one
-    EXPECT_EQ("Checker at " + fixture_dir() + "/contests/olymp5/checkers/check_c not found!\n",
+    EXPECT_EQ("Checker at " + data_dir() + "/contests/olymp5/checkers/check_c not found!\n",
               testing::internal::GetCapturedStderr());
 
     EXPECT_EQ(5, c_->contest_id);
@@ -159,9 +153,9 @@ TEST_F(ContestLoad, ReadProblemsetLoadsTheWholeContest)
     EXPECT_EQ(3000, b.java_time_adj);
     const problem &cp = c_->problem_table[2];
     EXPECT_STREQ("cherries.in", cp.input_file);
-    EXPECT_EQ(fixture_dir() + "/contests/olymp5/checkers/check_c.cpp", cp.checker_file);
+    EXPECT_EQ(data_dir() + "/contests/olymp5/checkers/check_c.cpp", cp.checker_file);
     EXPECT_EQ(2, cp.checker_lang);
-    EXPECT_EQ(fixture_dir() + "/contests/contests/olymp5/tests/C", cp.tests_dir);
+    EXPECT_EQ(data_dir() + "/contests/contests/olymp5/tests/C", cp.tests_dir);
     EXPECT_STREQ("Dates", c_->problem_table[3].long_name);
 
     EXPECT_EQ(3, c_->user_count);
@@ -201,13 +195,13 @@ TEST_F(ContestLoad, ReadProblemsetFallsBackToTheGivenNumber)
 
 TEST_F(ContestLoad, AbsoluteRootDirStandsAsItIs)
 {
-    char tmpl[] = "/tmp/contest_load_test.XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
-    const std::string data = tmpl;
+    const qor_test::temp_dir tmp("contest_load_test");
+    const std::string &data = tmp.path();
+    ASSERT_NE("", data);
     std::filesystem::create_directories(data + "/contests");
-    std::ofstream(data + "/contests/000021.xml")
-        << "<contest id=\"21\">\n  <root_dir>" << fixture_dir() + "/contests/olymp5"
-        << "</root_dir>\n</contest>\n";
+    const std::string description = "<contest id=\"21\">\n  <root_dir>" + data_dir() +
+                                    "/contests/olymp5</root_dir>\n</contest>\n";
+    qor_test::write_file(data + "/contests/000021.xml", description);
     copy_field(ejudge_data, data.c_str());
     copy_field(ejudge_contests_path, "/nonexistent");
 
@@ -217,14 +211,13 @@ TEST_F(ContestLoad, AbsoluteRootDirStandsAsItIs)
     EXPECT_EQ(1, c_->config_loaded);
     EXPECT_EQ(4, c_->problem_count);
     EXPECT_EQ(4, c_->submit_count);
-    std::filesystem::remove_all(data);
 }
 
 TEST_F(ContestLoad, SurvivesArbitraryBytes)
 {
-    char tmpl[] = "/tmp/contest_load_test.XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
-    const std::string data = tmpl;
+    const qor_test::temp_dir tmp("contest_load_test");
+    const std::string &data = tmp.path();
+    ASSERT_NE("", data);
     std::filesystem::create_directories(data + "/contests");
     const char *const pieces[] = {"<root_dir>",
                                   "</root_dir>",
@@ -241,22 +234,11 @@ TEST_F(ContestLoad, SurvivesArbitraryBytes)
                                   "\xff",
                                   " ",
                                   "/"};
-    unsigned seed = 99;
-    std::string text;
-    for (int i = 0; i < 100000; i++) {
-        seed = seed * 1103515245u + 12345u;
-        const unsigned pick = (seed >> 16) % (std::size(pieces) + 1);
-        if (pick == std::size(pieces))
-            text += static_cast<char>(seed >> 8);
-        else
-            text.append(pieces[pick], std::strlen(pieces[pick]) + (pieces[pick][0] == '\0'));
-    }
-    std::ofstream(data + "/contests/000031.xml", std::ios::binary) << text;
+    qor_test::write_file(data + "/contests/000031.xml", qor_test::random_text(pieces, 100000, 99));
     copy_field(ejudge_data, data.c_str());
     EXPECT_EQ(0, read_contest_state(c_, 31));
     EXPECT_LT(std::strlen(c_->root_dir), sizeof c_->root_dir);
     EXPECT_LT(std::strlen(c_->name), sizeof c_->name);
-    std::filesystem::remove_all(data);
 }
 
 } // namespace

@@ -3,32 +3,25 @@
 #include "ejudge/ej_runlog.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "contest/contest.h"
 #include "core/field_copy.h"
 #include "core/tracked_mem.h"
 #include "site/site_config.h"
+#include "support/test_files.h"
 #include "xml/text_norm.h"
 #include "xml/xml_scan.h"
 
 namespace
 {
 
-std::string fixture_dir()
-{
-    const char *const dir = std::getenv("QOR_TEST_DATA");
-    return std::string(dir ? dir : ".") + "/data";
-}
+using qor_test::data_dir;
 
 // A user, a problem and a language that runs can refer to.
 const char *const declarations = "<user id=\"1\" name=\"u1\"/>\n"
@@ -51,9 +44,7 @@ class EjRunlog : public testing::Test
         std::memset(starttime, 0, sizeof starttime);
         std::memset(&cur_xml_line, 0, sizeof cur_xml_line);
         qor_err = 0;
-        char tmpl[] = "/tmp/ej_runlog_test.XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(tmpl));
-        dir_ = tmpl;
+        ASSERT_NE("", dir_);
         c_ = new_contest();
         ASSERT_NE(nullptr, c_);
     }
@@ -61,13 +52,12 @@ class EjRunlog : public testing::Test
     void TearDown() override
     {
         qor_free(c_);
-        std::filesystem::remove_all(dir_);
     }
 
     std::string write(const std::string &text)
     {
         const std::string path = dir_ + "/external.xml";
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        qor_test::write_file(path, text);
         return path;
     }
 
@@ -77,7 +67,8 @@ class EjRunlog : public testing::Test
         return qor_read_ej_ext(c_, write(text).c_str());
     }
 
-    std::string dir_;
+    const qor_test::temp_dir tmp_{"ej_runlog_test"};
+    const std::string dir_ = tmp_.path();
     contest *c_ = nullptr;
 };
 
@@ -120,21 +111,18 @@ TEST_F(EjRunlog, TimeConvertReadsSlashAndDashForms)
 
 TEST_F(EjRunlog, FogLengthIsTheSameInEveryTimeZone)
 {
-    const char *const old_tz = std::getenv("TZ");
-    const std::string saved = old_tz ? old_tz : "";
-    for (const char *tz : {"UTC0", "MSK-3", "EST5EDT", "NZST-12NZDT"}) {
-        SCOPED_TRACE(tz);
-        setenv("TZ", tz, 1);
-        tzset();
-        ASSERT_EQ(0, read_text("<runlog duration=\"18000\" fog_time=\"1970/01/01 01:00:00\" "
-                               "unfog_time=\"1970-01-01 00:30:00\">\n"));
-        EXPECT_EQ(3600, c_->fog_time);
-        EXPECT_EQ(1800, c_->unfog_time);
+    {
+        const qor_test::scoped_env tz_var("TZ");
+        for (const char *tz : {"UTC0", "MSK-3", "EST5EDT", "NZST-12NZDT"}) {
+            SCOPED_TRACE(tz);
+            tz_var.set(tz);
+            tzset();
+            ASSERT_EQ(0, read_text("<runlog duration=\"18000\" fog_time=\"1970/01/01 01:00:00\" "
+                                   "unfog_time=\"1970-01-01 00:30:00\">\n"));
+            EXPECT_EQ(3600, c_->fog_time);
+            EXPECT_EQ(1800, c_->unfog_time);
+        }
     }
-    if (old_tz)
-        setenv("TZ", saved.c_str(), 1);
-    else
-        unsetenv("TZ");
     tzset();
 }
 
@@ -347,8 +335,8 @@ std::string read_gz(const std::string &path)
 
 TEST_F(EjRunlog, ArchivePathsFindTheArchivedSources)
 {
-    copy_field(ejudge_contests_path, (fixture_dir() + "/contests").c_str());
-    const std::string runlog = fixture_dir() + "/contests/olymp5/var/status/dir/external.xml";
+    copy_field(ejudge_contests_path, (data_dir() + "/contests").c_str());
+    const std::string runlog = data_dir() + "/contests/olymp5/var/status/dir/external.xml";
     ASSERT_EQ(0, qor_read_ej_ext(c_, runlog.c_str()));
     ASSERT_GE(c_->submit_count, 2);
     // run 0 is stored plain, run 1 compressed beside its archive name
@@ -359,7 +347,7 @@ TEST_F(EjRunlog, ArchivePathsFindTheArchivedSources)
 
 TEST_F(EjRunlog, ReadsTheFixtureRunlog)
 {
-    const std::string runlog = fixture_dir() + "/contests/olymp5/var/status/dir/external.xml";
+    const std::string runlog = data_dir() + "/contests/olymp5/var/status/dir/external.xml";
     ASSERT_EQ(0, qor_read_ej_ext(c_, runlog.c_str()));
     EXPECT_STREQ("Spring Olympiad", c_->name);
     EXPECT_EQ(5, c_->contest_id);
@@ -539,17 +527,7 @@ TEST_F(EjRunlog, SurvivesArbitraryBytes)
         "\x80",        "\xff",
         "\0",          "=",
     };
-    unsigned seed = 12345;
-    std::string text;
-    for (int i = 0; i < 200000; i++) {
-        seed = seed * 1103515245u + 12345u;
-        const unsigned pick = (seed >> 16) % (std::size(pieces) + 1);
-        if (pick == std::size(pieces))
-            text += static_cast<char>(seed >> 8);
-        else
-            text.append(pieces[pick], std::strlen(pieces[pick]) + (pieces[pick][0] == '\0'));
-    }
-    ASSERT_EQ(0, read_text(text));
+    ASSERT_EQ(0, read_text(qor_test::random_text(pieces, 200000, 12345)));
     EXPECT_LE(c_->user_count, MAX_USERS);
     EXPECT_LE(c_->problem_count, MAX_PROBLEMS);
     EXPECT_LE(c_->language_count, MAX_LANGUAGES);

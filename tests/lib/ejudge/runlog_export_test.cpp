@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -15,16 +14,13 @@
 #include "core/tracked_mem.h"
 #include "ejudge/ej_runlog.h"
 #include "site/site_config.h"
+#include "support/test_files.h"
 #include "xml/xml_scan.h"
 
 namespace
 {
 
-std::string fixture_dir()
-{
-    const char *const dir = std::getenv("QOR_TEST_DATA");
-    return std::string(dir ? dir : ".") + "/data";
-}
+using qor_test::data_dir;
 
 std::string export_text(contest *c)
 {
@@ -33,11 +29,7 @@ std::string export_text(contest *c)
         return "(no temporary file)";
     EXPECT_EQ(0, contest_export_ejudge(c, f));
     std::rewind(f);
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        text.append(buf, n);
+    const std::string text = qor_test::rest_of(f);
     std::fclose(f);
     return text;
 }
@@ -136,22 +128,18 @@ TEST_F(RunlogExport, EmptyContestGetsNumber666)
 // language, verdict, test and time; run numbers and scores are the export's own.
 TEST_F(RunlogExport, RoundTripThroughTheImport)
 {
-    const std::string runlog = fixture_dir() + "/contests/olymp5/var/status/dir/external.xml";
+    const std::string runlog = data_dir() + "/contests/olymp5/var/status/dir/external.xml";
     ASSERT_EQ(0, qor_read_ej_ext(c_, runlog.c_str()));
     ASSERT_GT(c_->submit_count, 0);
 
     const std::string text = export_text(c_);
-    char path[] = "/tmp/runlog_export_test.XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    FILE *const f = fdopen(fd, "w");
-    ASSERT_NE(nullptr, f);
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
+    const qor_test::temp_dir tmp("runlog_export_test");
+    ASSERT_NE("", tmp.path());
+    const std::string path = tmp.path() + "/external.xml";
+    ASSERT_TRUE(qor_test::write_file(path, text));
     contest *const again = new_contest();
     ASSERT_NE(nullptr, again);
-    EXPECT_EQ(0, qor_read_ej_ext(again, path));
-    std::remove(path);
+    EXPECT_EQ(0, qor_read_ej_ext(again, path.c_str()));
 
     EXPECT_EQ(c_->contest_id, again->contest_id);
     EXPECT_EQ(c_->duration, again->duration);

@@ -3,13 +3,11 @@
 #include "ejudge/serve_cfg.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "core/tracked_mem.h"
 #include "ejudge/checker_id.h"
 #include "site/site_config.h"
+#include "support/test_files.h"
 #include "xml/text_norm.h"
 
 namespace
@@ -43,9 +42,7 @@ class ServeCfg : public testing::Test
     void SetUp() override
     {
         qor_err = 0;
-        char tmpl[] = "/tmp/serve_cfg_test.XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(tmpl));
-        dir_ = tmpl;
+        ASSERT_NE("", dir_);
         copy_field(ejudge_contests_path, dir_.c_str());
         c_ = new_contest();
         ASSERT_NE(nullptr, c_);
@@ -55,14 +52,13 @@ class ServeCfg : public testing::Test
     void TearDown() override
     {
         qor_free(c_);
-        std::filesystem::remove_all(dir_);
     }
 
     void write(const std::string &rel, const std::string &text)
     {
         const std::filesystem::path path = rel[0] == '/' ? rel : dir_ + "/" + rel;
         std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        qor_test::write_file(path.string(), text);
     }
 
     // Writes text as the contest's serve.cfg and reads it, stderr captured.
@@ -75,7 +71,8 @@ class ServeCfg : public testing::Test
         return r;
     }
 
-    std::string dir_;
+    const qor_test::temp_dir tmp_{"serve_cfg_test"};
+    const std::string dir_ = tmp_.path();
     std::string stderr_;
     contest *c_ = nullptr;
 };
@@ -457,17 +454,7 @@ TEST_F(ServeCfg, SurvivesArbitraryBytes)
         "input_file = ",
         "contest_time = ",
     };
-    unsigned seed = 777;
-    std::string text;
-    for (int i = 0; i < 100000; i++) {
-        seed = seed * 1103515245u + 12345u;
-        const unsigned pick = (seed >> 16) % (std::size(pieces) + 1);
-        if (pick == std::size(pieces))
-            text += static_cast<char>(seed >> 8);
-        else
-            text.append(pieces[pick], std::strlen(pieces[pick]) + (pieces[pick][0] == '\0'));
-    }
-    ASSERT_EQ(1, read_cfg(text));
+    ASSERT_EQ(1, read_cfg(qor_test::random_text(pieces, 100000, 777)));
     EXPECT_LE(c_->problem_count, MAX_PROBLEMS);
     for (int i = 0; i < c_->problem_count; i++) {
         EXPECT_GE(c_->problem_table[i].max_vm_size, 0);

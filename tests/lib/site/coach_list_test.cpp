@@ -2,16 +2,14 @@
 #include "site/coach_list.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "core/field_copy.h"
 #include "site/site_config.h"
+#include "support/test_files.h"
 #include "xml/xml_scan.h"
 
 namespace
@@ -19,8 +17,7 @@ namespace
 
 std::string fixture_dir()
 {
-    const char *const dir = std::getenv("QOR_TEST_DATA");
-    return std::string(dir ? dir : ".") + "/data/users";
+    return qor_test::data_dir() + "/users";
 }
 
 class CoachList : public testing::Test
@@ -79,15 +76,15 @@ TEST_F(CoachList, NeverWritesPastTheCallersList)
 
 TEST_F(CoachList, NumbersAndLongLogins)
 {
-    char tmpl[] = "/tmp/coach_list_test.XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
-    const std::string dir = tmpl;
+    const qor_test::temp_dir tmp("coach_list_test");
+    const std::string &dir = tmp.path();
+    ASSERT_NE("", dir);
     std::filesystem::create_directories(dir + "/contests");
     const std::string long_login(150, 'L');
-    std::ofstream(dir + "/contests/1234567.xml")
-        << "<cap login=\"" << long_login << "\">\n</cap>\n<cap login=\"twice\">\n"
-        << "<cap login=\"twice\">\n";
-    std::ofstream(dir + "/contests/000123.xml") << "<cap login=\"c123\">\n";
+    const std::string caps = "<cap login=\"" + long_login + "\">\n</cap>\n<cap login=\"twice\">\n" +
+                             "<cap login=\"twice\">\n";
+    qor_test::write_file(dir + "/contests/1234567.xml", caps);
+    qor_test::write_file(dir + "/contests/000123.xml", "<cap login=\"c123\">\n");
     copy_field(ejudge_data, dir.c_str());
 
     EXPECT_EQ(3, get_coach_list(1234567, coach_list));
@@ -96,7 +93,6 @@ TEST_F(CoachList, NumbersAndLongLogins)
     EXPECT_EQ(1, is_coach(1234567, long_login.c_str()));
     EXPECT_EQ(0, is_coach(1234567, std::string(99, 'L').c_str()));
     EXPECT_EQ(1, is_coach(123, "c123"));
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

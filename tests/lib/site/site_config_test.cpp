@@ -2,6 +2,7 @@
 
 #include "contest/tsc_rules.h"
 #include "core/field_copy.h"
+#include "support/test_files.h"
 #include "web/cgi_params.h"
 #include "web/html_page.h"
 
@@ -10,19 +11,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace
 {
 
 std::string fixture(const char *name)
 {
-    const char *const dir = std::getenv("QOR_TEST_DATA");
-    return std::string(dir ? dir : ".") + "/data/site_config/" + name;
+    return qor_test::data_dir() + "/site_config/" + name;
 }
 
 class SiteConfig : public testing::Test
@@ -44,16 +41,7 @@ class SiteConfig : public testing::Test
         tsc_max_submits = 3;
         in_cgi = 0;
         qor_html_started = 0;
-        char tmpl[] = "/tmp/site_config_test.XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(tmpl));
-        dir_ = tmpl;
-    }
-
-    void TearDown() override
-    {
-        for (const std::string &f : scratch_)
-            std::remove(f.c_str());
-        rmdir(dir_.c_str());
+        ASSERT_NE("", dir_);
     }
 
     void read(const char *name)
@@ -65,13 +53,12 @@ class SiteConfig : public testing::Test
     std::string write_scratch(const char *name, const std::string &text)
     {
         const std::string path = dir_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << text;
-        scratch_.push_back(path);
+        qor_test::write_file(path, text);
         return path;
     }
 
-    std::string dir_;
-    std::vector<std::string> scratch_;
+    const qor_test::temp_dir tmp_{"site_config_test"};
+    const std::string dir_ = tmp_.path();
 };
 
 TEST_F(SiteConfig, ReadsEveryElement)
@@ -237,7 +224,6 @@ TEST_F(SiteConfig, MissingFileUnderCgiPrintsErrorPage)
 {
     copy_field(qor_config_path, (dir_ + "/absent.xml").c_str());
     const std::string page = dir_ + "/page.html";
-    scratch_.push_back(page);
     in_cgi = 1;
     EXPECT_EXIT(
         {
@@ -246,12 +232,9 @@ TEST_F(SiteConfig, MissingFileUnderCgiPrintsErrorPage)
             parse_xml_config();
         },
         testing::ExitedWithCode(1), "");
-    std::ifstream in(page);
-    std::stringstream got;
-    got << in.rdbuf();
     EXPECT_EQ("Content-type: text/html\n\n<html><body>\nQOR_Lib ERROR: Cannot find "
               "config!\n</body></html>\n",
-              got.str());
+              qor_test::read_file(page));
 }
 
 } // namespace

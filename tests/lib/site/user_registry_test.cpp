@@ -3,17 +3,15 @@
 #include "site/user_registry.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "core/field_copy.h"
 #include "core/tracked_mem.h"
 #include "site/site_config.h"
+#include "support/test_files.h"
 #include "xml/xml_scan.h"
 
 namespace
@@ -21,8 +19,7 @@ namespace
 
 std::string fixture_dir()
 {
-    const char *const dir = std::getenv("QOR_TEST_DATA");
-    return std::string(dir ? dir : ".") + "/data/users";
+    return qor_test::data_dir() + "/users";
 }
 
 void free_list(userlist_entry *list, int count)
@@ -244,9 +241,9 @@ TEST_F(UserRegistry, LoadTagValue)
 
 TEST_F(UserRegistry, SurvivesArbitraryBytes)
 {
-    char tmpl[] = "/tmp/user_registry_test.XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
-    const std::string dir = tmpl;
+    const qor_test::temp_dir tmp("user_registry_test");
+    const std::string &dir = tmp.path();
+    ASSERT_NE("", dir);
     std::filesystem::create_directories(dir + "/db");
     const char *const pieces[] = {
         "<user id=\"12\">\n",
@@ -265,17 +262,7 @@ TEST_F(UserRegistry, SurvivesArbitraryBytes)
         "\xff",
         " ",
     };
-    unsigned seed = 4242;
-    std::string text;
-    for (int i = 0; i < 50000; i++) {
-        seed = seed * 1103515245u + 12345u;
-        const unsigned pick = (seed >> 16) % (std::size(pieces) + 1);
-        if (pick == std::size(pieces))
-            text += static_cast<char>(seed >> 8);
-        else
-            text.append(pieces[pick], std::strlen(pieces[pick]) + (pieces[pick][0] == '\0'));
-    }
-    std::ofstream(dir + "/db/userlist.xml", std::ios::binary) << text;
+    qor_test::write_file(dir + "/db/userlist.xml", qor_test::random_text(pieces, 50000, 4242));
     copy_field(ejudge_data, dir.c_str());
 
     char buf[50];
@@ -284,7 +271,6 @@ TEST_F(UserRegistry, SurvivesArbitraryBytes)
     userlist_entry *const list = qor_read_userlist_data(ids, 2, 7);
     ASSERT_NE(nullptr, list);
     free_list(list, 2);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "web/cgi_params.h"
 
 #include "core/tracked_mem.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -46,9 +46,7 @@ class CgiParams : public testing::Test
         for (const char *var :
              {"REMOTE_ADDR", "QUERY_STRING", "SERVER_NAME", "SCRIPT_NAME", "CONTENT_LENGTH"})
             unsetenv(var);
-        char tmpl[] = "/tmp/cgi_params_test.XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(tmpl));
-        dir_ = tmpl;
+        ASSERT_NE("", dir_);
     }
 
     void TearDown() override
@@ -56,24 +54,18 @@ class CgiParams : public testing::Test
         free_list(params, n_params);
         params = nullptr;
         n_params = 0;
-        if (!body_.empty())
-            std::remove(body_.c_str());
-        rmdir(dir_.c_str());
     }
 
     // Makes standard input read `body`.
     void set_stdin(const std::string &body)
     {
-        body_ = dir_ + "/body";
-        FILE *f = std::fopen(body_.c_str(), "wb");
-        ASSERT_NE(nullptr, f);
-        std::fwrite(body.data(), 1, body.size(), f);
-        std::fclose(f);
-        ASSERT_NE(nullptr, std::freopen(body_.c_str(), "rb", stdin));
+        const std::string path = dir_ + "/body";
+        ASSERT_TRUE(qor_test::write_file(path, body));
+        ASSERT_NE(nullptr, std::freopen(path.c_str(), "rb", stdin));
     }
 
-    std::string dir_;
-    std::string body_;
+    const qor_test::temp_dir tmp_{"cgi_params_test"};
+    const std::string dir_ = tmp_.path();
 };
 
 TEST_F(CgiParams, ParseSplitsPairsAndDecodesValuesOnly)
@@ -388,10 +380,7 @@ TEST_F(CgiParams, InitReadsBodyBeforeQueryString)
         } else {
             EXPECT_EQ(-1, n_params);
         }
-        std::string rest;
-        for (int ch; (ch = std::getchar()) != EOF;)
-            rest += static_cast<char>(ch);
-        EXPECT_EQ(c.left_on_stdin, rest);
+        EXPECT_EQ(c.left_on_stdin, qor_test::rest_of(stdin));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "contest/contest.h"
 #include "core/field_copy.h"
 #include "core/tracked_mem.h"
+#include "support/test_files.h"
 #include "web/cgi_params.h"
 
 #include <gtest/gtest.h>
@@ -81,9 +82,7 @@ class CprTable : public ::testing::Test
 
     std::string row(int index)
     {
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(0, cpr_print_user(c, index));
-        return testing::internal::GetCapturedStdout();
+        return qor_test::stdout_of([&] { EXPECT_EQ(0, cpr_print_user(c, index)); });
     }
 
     contest *c = nullptr;

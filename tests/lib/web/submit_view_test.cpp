@@ -4,6 +4,7 @@
 #include "contest/contest.h"
 #include "core/field_copy.h"
 #include "core/tracked_mem.h"
+#include "support/test_files.h"
 #include "web/cgi_params.h"
 #include "web/html_page.h"
 
@@ -11,7 +12,6 @@
 #include <zlib.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -20,8 +20,7 @@ namespace
 
 std::string data_path(const char *name)
 {
-    const char *dir = std::getenv("QOR_TEST_DATA");
-    return std::string(dir ? dir : ".") + "/data/submit_view/" + name;
+    return qor_test::data_dir() + "/submit_view/" + name;
 }
 
 // One user (7) with three counted submissions on problem A (id 3): a wrong
@@ -100,18 +99,14 @@ class SubmitView : public ::testing::Test
     static std::string page_head()
     {
         qor_html_started = 0;
-        testing::internal::CaptureStdout();
-        print_html_header();
-        const std::string head = testing::internal::GetCapturedStdout();
+        const std::string head = qor_test::stdout_of(print_html_header);
         qor_html_started = 0;
         return head;
     }
 
     std::string page(int index, int expected_result)
     {
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(expected_result, print_submit(c, index));
-        return testing::internal::GetCapturedStdout();
+        return qor_test::stdout_of([&] { EXPECT_EQ(expected_result, print_submit(c, index)); });
     }
 
     contest *c = nullptr;

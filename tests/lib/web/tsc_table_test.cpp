@@ -5,6 +5,7 @@
 #include "contest/tsc_rules.h"
 #include "core/field_copy.h"
 #include "core/tracked_mem.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -60,9 +61,7 @@ class TscTable : public ::testing::Test
 
     std::string header()
     {
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(0, tsc_print_header(c));
-        return testing::internal::GetCapturedStdout();
+        return qor_test::stdout_of([&] { EXPECT_EQ(0, tsc_print_header(c)); });
     }
 
     // The line between the time banner and the table.

@@ -1,0 +1,32 @@
+// core/number_scan.h - decimal numbers read from text, and clamping to the int range.
+//
+// Two readers, for the two ways the library takes numbers from files:
+// scan_decimal() never refuses a long number, it saturates it so that
+// clamp_to_int() of the result is exact (runlog values, serve.cfg limits);
+// scan_int_in_range() reads like "%d" and refuses a number outside the int range
+// (site configuration, URL lists, user registry, TSC problem names).
+// Internal to this repository.
+#pragma once
+
+#include <cstddef>
+
+// Returns v clamped to the int range: INT_MAX above it, INT_MIN below it, else v.
+int clamp_to_int(long long v);
+
+// Returns the position of the first byte at or after text[pos] that is not a
+// blank, a blank being any byte from 1 to ' ' (the terminating zero stops it).
+size_t skip_blanks(const char *text, size_t pos);
+
+// Reads a decimal number at text[*pos]: blanks (as skip_blanks), an optional '+'
+// or '-', then one or more digits. Once the magnitude has reached 10^12, further
+// digits leave it as it is, so a long number stays far outside the int range and
+// clamp_to_int() of it is exact.
+// Returns true with *value set and *pos just past the last digit; false, with
+// *pos and *value untouched, when no digit follows the blanks and the sign.
+bool scan_decimal(const char *text, size_t *pos, long long *value);
+
+// Reads a decimal int at *text as "%d" does: white space (isspace), an optional
+// '+' or '-' directly followed by a digit, then the digits.
+// Returns 1 with *value set and *text just past the last digit; 0, with *text and
+// *value untouched, when no number stands there or it lies outside the int range.
+int scan_int_in_range(const char **text, int *value);

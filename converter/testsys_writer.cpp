@@ -8,6 +8,8 @@
 #include "log_reader.h"
 #include "number_text.h"
 
+#include "core/number_scan.h"
+
 #include <cerrno>
 #include <climits>
 #include <ctime>
@@ -41,15 +43,6 @@ bool scan_start_time(const char *text, start_moment *m)
     return true;
 }
 
-int clamp_int(long long v)
-{
-    if (v > INT_MAX)
-        return INT_MAX;
-    if (v < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(v);
-}
-
 } // namespace
 
 int check_start_time(const char *text)
@@ -69,8 +62,8 @@ int elapsed_time(const char *start_text, int *elapsed)
         return -1;
     std::tm t{};
     t.tm_mday = m.day;
-    t.tm_mon = clamp_int(static_cast<long long>(m.month) - 1);
-    t.tm_year = clamp_int(static_cast<long long>(m.year) - 1900);
+    t.tm_mon = clamp_to_int(static_cast<long long>(m.month) - 1);
+    t.tm_year = clamp_to_int(static_cast<long long>(m.year) - 1900);
     t.tm_hour = m.hours;
     t.tm_min = m.minutes;
     t.tm_sec = m.seconds;
@@ -82,7 +75,7 @@ int elapsed_time(const char *start_text, int *elapsed)
     const std::time_t now = std::time(nullptr);
     // Both are 64-bit and within a few hundred billion years of each other, so
     // the difference cannot overflow.
-    *elapsed = clamp_int(static_cast<long long>(now) - static_cast<long long>(start));
+    *elapsed = clamp_to_int(static_cast<long long>(now) - static_cast<long long>(start));
     return 0;
 }
 

@@ -149,6 +149,9 @@ int qor_get_team_password(int user_id, int contest_id, char *dst, int size)
             if (!get_attr_value("method", method, sizeof method))
                 continue;
             if (std::strcmp(method, "plain") == 0) {
+                // An empty plain password is the password found: it must not leave
+                // one taken earlier (or whatever dst held) in place.
+                dst[0] = '\0';
                 get_tag_value(dst, size);
                 result = 1;
             } else {

@@ -38,7 +38,8 @@ struct userlist_entry {
 // user's <cntsinfo contest_id="..."> of that contest ends the search; one directly in
 // the user's block is taken until then; none is taken from other contests' cntsinfo
 // or after the first cntsinfo block of the user has closed.
-// Returns 1 with the password in dst (at most size - 1 characters and a terminator);
+// Returns 1 with the password in dst (at most size - 1 characters and a terminator;
+// "" for an empty one);
 // -1 when the password found is stored by another method than "plain" (dst is then
 // ""); 0 when none was found, the registry cannot be opened, dst is null or size is
 // not positive (dst untouched).

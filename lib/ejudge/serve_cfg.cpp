@@ -115,8 +115,8 @@ int problem_vm_size(const char *line, const char *key)
 }
 
 // The generic tester's memory limit of an older configuration, from a condensed
-// line: a bare number v in bytes or megabytes falls into the classic steps; a
-// value with a unit is taken like a problem's limit.
+// line: a bare number v in bytes or megabytes falls into the classic steps (a
+// negative one gives 0); a value with a unit is taken like a problem's limit.
 int tester_vm_size(const char *line)
 {
     const int v = int_val(line, "max_vm_size", "=");
@@ -135,7 +135,7 @@ int tester_vm_size(const char *line)
         return 32;
     if (v > 1000000)
         return v / 1000000;
-    return v;
+    return clamp_megabytes(v); // a negative limit is no limit, as for a problem
 }
 
 // Checker source files of the contest's own checker, in the order they are

@@ -277,6 +277,18 @@ TEST_F(ServeCfg, OldTesterGivesTheMemoryLimit)
     }
 }
 
+TEST_F(ServeCfg, NegativeTesterLimitIsNoLimit)
+{
+    for (const char *value : {"-6", "-6M"}) {
+        SCOPED_TRACE(value);
+        ASSERT_EQ(1, read_cfg(std::string("[problem]\nshort_name=A\nstandard_checker=cmp_int\n\n"
+                                          "[tester]\nabstract\nname = Generic\nmax_vm_size = ") +
+                              value + "\n\n"));
+        EXPECT_EQ("", stderr_);
+        EXPECT_EQ(0, c_->problem_table[0].max_vm_size);
+    }
+}
+
 TEST_F(ServeCfg, NoOldConfigNoticeWithAnAbstractLimit)
 {
     ASSERT_EQ(1, read_cfg("[problem]\nabstract\nmax_vm_size = 256M\n\n"

@@ -117,8 +117,7 @@ void check_record(const contest *c)
         FUZZ_CHECK(terminated(p.input_file) && terminated(p.output_file));
         FUZZ_CHECK(terminated(p.checker_file) && terminated(p.tests_dir));
         FUZZ_CHECK(terminated(p.interactor_cmd));
-        // A negative bare max_vm_size of an old generic tester is taken as it stands.
-        FUZZ_CHECK(p.max_vm_size <= MAX_VM_SIZE_MB);
+        FUZZ_CHECK(p.max_vm_size >= 0 && p.max_vm_size <= MAX_VM_SIZE_MB);
     }
     for (int i = 0; i < c->language_count; ++i) {
         const language &l = c->language_table[i];
@@ -176,15 +175,15 @@ void read_registry()
     const int sizes[] = {1, 2, 8, 100};
     for (const pair &p : pairs) {
         for (const int size : sizes) {
-            // An empty plain password gives 1 and leaves the buffer as it was, so
-            // the buffer holds a text before the call, as a caller's must.
+            // The buffer holds no terminator before the call: every result that
+            // writes it must leave one.
             std::vector<char> dst = fuzz_buffer(size);
-            dst[static_cast<size_t>(size) - 1] = '\0';
             const int got = qor_get_team_password(p.user_id, p.contest_id, dst.data(), size);
             FUZZ_CHECK(got >= -1 && got <= 1);
-            FUZZ_CHECK(std::memchr(dst.data(), '\0', dst.size()) != nullptr);
             if (got == 0)
-                FUZZ_CHECK(dst[0] == (size > 1 ? 'x' : '\0'));
+                FUZZ_CHECK(std::memchr(dst.data(), '\0', dst.size()) == nullptr);
+            else
+                FUZZ_CHECK(std::memchr(dst.data(), '\0', dst.size()) != nullptr);
         }
     }
     const int ids[] = {12, 1, 12, 0};

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/test_files.h"
+
 namespace
 {
 
@@ -29,26 +31,11 @@ const char macro_block[] = "#if ( _WIN32 || __WIN32__ || _WIN64 || __WIN64__ )\n
 const char all_headers[] = "#include <cstdio>\n#include <cstdlib>\n#include <cstring>\n"
                            "#include <algorithm>\n";
 
-std::string read_file(const std::string &path)
-{
-    std::string text;
-    FILE *const f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        text.append(buf, n);
-    std::fclose(f);
-    return text;
-}
+using qor_test::read_file;
 
 void write_file(const std::string &path, const std::string &text)
 {
-    FILE *const f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(nullptr, f);
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
+    ASSERT_TRUE(qor_test::write_file(path, text)) << path;
 }
 
 class CheckerFix : public testing::Test

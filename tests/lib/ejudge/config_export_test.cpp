@@ -16,36 +16,21 @@
 #include "core/tracked_mem.h"
 #include "ejudge/serve_cfg.h"
 #include "site/site_config.h"
+#include "support/test_files.h"
 
 namespace
 {
 
-std::string read_file(const std::string &path)
-{
-    std::string text;
-    FILE *const f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        text.append(buf, n);
-    std::fclose(f);
-    return text;
-}
+using qor_test::read_file;
 
 void write_file(const std::string &path, const std::string &text)
 {
-    FILE *const f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(nullptr, f);
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
+    ASSERT_TRUE(qor_test::write_file(path, text)) << path;
 }
 
 std::string data_path(const char *name)
 {
-    const char *const root = std::getenv("QOR_TEST_DATA");
-    return std::string(root ? root : ".") + "/data/export/" + name;
+    return qor_test::data_dir() + "/export/" + name;
 }
 
 // Problem A reads standard input and has the cmp_double checker; problem B has

@@ -9,23 +9,11 @@
 
 #include "core/text_buf.h"
 #include "core/tracked_mem.h"
+#include "var_store_reset.h"
 #include "template/var_store.h"
 
 namespace
 {
-
-void clear_store()
-{
-    for (int i = 0; i < n_qor_vars; i++) {
-        qor_free(qor_ml_vars[i].name);
-        if (qor_ml_vars[i].text)
-            qor_free(qor_ml_vars[i].text);
-    }
-    if (qor_ml_vars)
-        qor_free(qor_ml_vars);
-    qor_ml_vars = nullptr;
-    n_qor_vars = 0;
-}
 
 // A text buffer that releases itself.
 struct buffer {

@@ -7,23 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "core/tracked_mem.h"
+#include "var_store_reset.h"
 
 namespace
 {
-
-// Empties the process-wide store, releasing its blocks.
-void clear_store()
-{
-    for (int i = 0; i < n_qor_vars; i++) {
-        qor_free(qor_ml_vars[i].name);
-        if (qor_ml_vars[i].text)
-            qor_free(qor_ml_vars[i].text);
-    }
-    if (qor_ml_vars)
-        qor_free(qor_ml_vars);
-    qor_ml_vars = nullptr;
-    n_qor_vars = 0;
-}
 
 class VarStore : public testing::Test
 {

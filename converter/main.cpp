@@ -19,6 +19,7 @@
 #include "testsys_writer.h"
 
 #include "core/field_copy.h"
+#include "core/file_ptr.h"
 
 #include <cstdio>
 #include <cstring>
@@ -69,15 +70,6 @@ const option_key keys[] = {
 };
 const int n_keys = sizeof keys / sizeof keys[0];
 static_assert(sizeof keys / sizeof keys[0] == 8, "eight options");
-
-struct file_closer {
-    void operator()(FILE *f) const
-    {
-        if (f)
-            std::fclose(f);
-    }
-};
-using file_ptr = std::unique_ptr<FILE, file_closer>;
 
 enum { EXIT_FAILED = 1, EXIT_NO_LOG = 239 };
 

@@ -16,6 +16,7 @@
 #include "run_settings.h"
 
 #include "core/field_copy.h"
+#include "core/file_ptr.h"
 
 #include <cerrno>
 #include <climits>
@@ -32,15 +33,6 @@ namespace bridge
 
 namespace
 {
-
-struct file_closer {
-    void operator()(FILE *f) const
-    {
-        if (f)
-            std::fclose(f);
-    }
-};
-using file_ptr = std::unique_ptr<FILE, file_closer>;
 
 // Set when the name table exists but could not be opened for reading: rewriting it
 // would replace entries that were never seen.

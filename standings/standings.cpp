@@ -22,6 +22,7 @@
 #include "contest/contest_type.h"
 #include "contest/standings_pass.h"
 #include "contest/tsc_rules.h"
+#include "core/file_ptr.h"
 #include "core/tracked_mem.h"
 #include "ejudge/contest_load.h"
 #include "site/site_config.h"
@@ -47,15 +48,6 @@ struct contest_deleter {
     }
 };
 using contest_ptr = std::unique_ptr<contest, contest_deleter>;
-
-struct file_closer {
-    void operator()(FILE *f) const
-    {
-        if (f)
-            std::fclose(f);
-    }
-};
-using file_ptr = std::unique_ptr<FILE, file_closer>;
 
 // The script's own path with the contest number; outlives every page printed.
 std::string own_path;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_ptr.h"
 #include "xml/text_norm.h"
 
 const fix_conversion fix_conversions[FIX_CONVERSIONS] = {
@@ -29,15 +30,6 @@ const fix_conversion fix_conversions[FIX_CONVERSIONS] = {
 
 namespace
 {
-
-struct file_closer {
-    void operator()(FILE *f) const
-    {
-        if (f)
-            std::fclose(f);
-    }
-};
-using file_ptr = std::unique_ptr<FILE, file_closer>;
 
 // One read of the source: at most 9999 characters, a longer line comes in pieces.
 // The word after "#include" is read into a buffer as large as the line, so it is

@@ -5,6 +5,8 @@
 // ejudge's compiled cmp_file_nospace.
 #include "ejudge/checker_id.h"
 
+#include "core/file_ptr.h"
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -19,15 +21,6 @@ int n_known_checkers = 1;
 
 namespace
 {
-
-struct file_closer {
-    void operator()(FILE *f) const
-    {
-        if (f)
-            std::fclose(f);
-    }
-};
-using file_ptr = std::unique_ptr<FILE, file_closer>;
 
 struct checker_name {
     const char *name;

@@ -20,20 +20,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/file_ptr.h"
 #include "ejudge/checker_id.h"
 #include "xml/text_norm.h"
 
 namespace
 {
-
-struct file_closer {
-    void operator()(FILE *f) const
-    {
-        if (f)
-            std::fclose(f);
-    }
-};
-using file_ptr = std::unique_ptr<FILE, file_closer>;
 
 enum class value_kind {
     fixed,   // written as it stands, the format unused

@@ -16,6 +16,7 @@
 
 #include "contest/contest.h"
 #include "core/field_copy.h"
+#include "core/file_ptr.h"
 #include "ejudge/ej_runlog.h"
 #include "ejudge/serve_cfg.h"
 #include "site/site_config.h"
@@ -23,15 +24,6 @@
 
 namespace
 {
-
-struct file_closer {
-    void operator()(FILE *f) const
-    {
-        if (f)
-            std::fclose(f);
-    }
-};
-using file_ptr = std::unique_ptr<FILE, file_closer>;
 
 // The decimal number at the start of text (blanks and a sign allowed), clamped to
 // the int range. Returns false when text does not begin with one.

@@ -22,6 +22,7 @@
 
 #include "contest/contest.h"
 #include "core/field_copy.h"
+#include "core/file_ptr.h"
 #include "core/number_scan.h"
 #include "site/site_config.h"
 #include "xml/text_norm.h"
@@ -32,15 +33,6 @@ int qor_lib_debug_forced_curtime = -1;
 
 namespace
 {
-
-struct file_closer {
-    void operator()(FILE *f) const
-    {
-        if (f)
-            std::fclose(f);
-    }
-};
-using file_ptr = std::unique_ptr<FILE, file_closer>;
 
 constexpr int attr_buf_size = 1000;
 

@@ -20,6 +20,7 @@
 
 #include "contest/contest.h"
 #include "core/field_copy.h"
+#include "core/file_ptr.h"
 #include "core/number_scan.h"
 #include "ejudge/checker_id.h"
 #include "site/site_config.h"
@@ -27,15 +28,6 @@
 
 namespace
 {
-
-struct file_closer {
-    void operator()(FILE *f) const
-    {
-        if (f)
-            std::fclose(f);
-    }
-};
-using file_ptr = std::unique_ptr<FILE, file_closer>;
 
 // "<contests root>/<root_dir>", or an absolute root_dir as it stands.
 std::string contest_dir(const char *root_dir)

@@ -17,19 +17,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/file_ptr.h"
 #include "xml/text_norm.h"
 
 namespace
 {
-
-struct file_closer {
-    void operator()(FILE *f) const
-    {
-        if (f)
-            std::fclose(f);
-    }
-};
-using file_ptr = std::unique_ptr<FILE, file_closer>;
 
 const char header_head[] = "\\begin{problem}";
 const int time_limit_brace = 9;

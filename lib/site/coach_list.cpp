@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/field_copy.h"
+#include "core/file_ptr.h"
 #include "site/site_config.h"
 #include "xml/xml_scan.h"
 
@@ -17,15 +18,6 @@ coach_entry coach_list[MAX_COACHES];
 
 namespace
 {
-
-struct file_closer {
-    void operator()(FILE *f) const
-    {
-        if (f)
-            std::fclose(f);
-    }
-};
-using file_ptr = std::unique_ptr<FILE, file_closer>;
 
 FILE *open_description(int contest_id)
 {

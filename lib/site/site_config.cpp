@@ -10,6 +10,7 @@
 #include "contest/contest.h"
 #include "contest/tsc_rules.h"
 #include "core/field_copy.h"
+#include "core/file_ptr.h"
 #include "core/number_scan.h"
 #include "core/tracked_mem.h"
 #include "web/html_page.h"
@@ -38,15 +39,6 @@ int cont_max_submits = 0;
 
 namespace
 {
-
-struct file_closer {
-    void operator()(FILE *f) const
-    {
-        if (f)
-            std::fclose(f);
-    }
-};
-using file_ptr = std::unique_ptr<FILE, file_closer>;
 
 enum { ATTR_SIZE = 1000 };
 

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "core/field_copy.h"
+#include "core/file_ptr.h"
 #include "core/number_scan.h"
 #include "core/tracked_mem.h"
 #include "site/site_config.h"
@@ -26,15 +27,6 @@
 
 namespace
 {
-
-struct file_closer {
-    void operator()(FILE *f) const
-    {
-        if (f)
-            std::fclose(f);
-    }
-};
-using file_ptr = std::unique_ptr<FILE, file_closer>;
 
 enum { scope_user = -1, scope_other = 0, scope_contest = 1 };
 

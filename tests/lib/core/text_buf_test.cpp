@@ -1,5 +1,6 @@
 #include "core/text_buf.h"
 
+#include "core/file_ptr.h"
 #include "core/tracked_mem.h"
 #include "support/test_files.h"
 
@@ -13,15 +14,6 @@
 
 namespace
 {
-
-struct file_closer {
-    void operator()(FILE *f) const
-    {
-        if (f)
-            std::fclose(f);
-    }
-};
-using file_ptr = std::unique_ptr<FILE, file_closer>;
 
 // A stream holding `content`, positioned at its start.
 file_ptr stream_of(const std::string &content)

@@ -1,16 +1,29 @@
 // core/number_scan.cpp - decimal numbers read from text, and clamping to the int range.
 //
-// scan_decimal() accumulates by hand and stops growing the magnitude at 10^12, far
-// beyond any int, so no input can overflow the accumulator and the caller clamps
-// once at the end. scan_int_in_range() leaves the digits to strtol(), which reports
-// overflow through errno; it looks for the first digit itself, so that text without
-// a number is told apart from a 0 before strtol() is asked.
+// scan_signed() is the only digit loop: it accumulates by hand and stops growing
+// the magnitude at 10^12, far beyond any int, so no input can overflow the
+// accumulator and each caller judges the range once at the end. The other readers
+// differ only in the blanks they pass before the number and in what they do with
+// a number outside the int range.
 #include "core/number_scan.h"
 
 #include <cctype>
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
+
+namespace
+{
+
+const long long saturation = 1000000000000LL;
+
+// The position of the first byte at or after text[pos] that isspace() rejects.
+size_t skip_space(const char *text, size_t pos)
+{
+    while (std::isspace(static_cast<unsigned char>(text[pos])))
+        pos++;
+    return pos;
+}
+
+} // namespace
 
 int clamp_to_int(long long v)
 {
@@ -28,9 +41,9 @@ size_t skip_blanks(const char *text, size_t pos)
     return pos;
 }
 
-bool scan_decimal(const char *text, size_t *pos, long long *value)
+bool scan_signed(const char *text, size_t *pos, long long *value)
 {
-    size_t i = skip_blanks(text, *pos);
+    size_t i = *pos;
     bool negative = false;
     if (text[i] == '+' || text[i] == '-')
         negative = text[i++] == '-';
@@ -38,27 +51,41 @@ bool scan_decimal(const char *text, size_t *pos, long long *value)
         return false;
     long long v = 0;
     for (; std::isdigit(static_cast<unsigned char>(text[i])); i++)
-        if (v < 1000000000000LL)
+        if (v < saturation)
             v = v * 10 + (text[i] - '0');
+    static_assert(saturation > -static_cast<long long>(INT_MIN), "saturated values stay outside");
     *value = negative ? -v : v;
+    *pos = i;
+    return true;
+}
+
+bool scan_decimal(const char *text, size_t *pos, long long *value)
+{
+    size_t i = skip_blanks(text, *pos);
+    if (!scan_signed(text, &i, value))
+        return false;
     *pos = i;
     return true;
 }
 
 int scan_int_in_range(const char **text, int *value)
 {
-    const char *s = *text;
-    while (std::isspace(static_cast<unsigned char>(*s)))
-        ++s;
-    if (!(std::isdigit(static_cast<unsigned char>(*s)) ||
-          ((*s == '+' || *s == '-') && std::isdigit(static_cast<unsigned char>(s[1])))))
-        return 0;
-    char *end = nullptr;
-    errno = 0;
-    const long v = std::strtol(s, &end, 10);
-    if (errno == ERANGE || v < INT_MIN || v > INT_MAX)
+    size_t i = skip_space(*text, 0);
+    long long v = 0;
+    if (!scan_signed(*text, &i, &v) || v < INT_MIN || v > INT_MAX)
         return 0;
     *value = static_cast<int>(v);
-    *text = end;
+    *text += i;
+    return 1;
+}
+
+int scan_int_clamped(const char **text, int *value)
+{
+    size_t i = skip_space(*text, 0);
+    long long v = 0;
+    if (!scan_signed(*text, &i, &v))
+        return 0;
+    *value = clamp_to_int(v);
+    *text += i;
     return 1;
 }

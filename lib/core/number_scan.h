@@ -1,10 +1,13 @@
 // core/number_scan.h - decimal numbers read from text, and clamping to the int range.
 //
-// Two readers, for the two ways the library takes numbers from files:
+// The one decimal reader of the library, scan_signed(), and the ways callers take
+// numbers through it:
 // scan_decimal() never refuses a long number, it saturates it so that
 // clamp_to_int() of the result is exact (runlog values, serve.cfg limits);
 // scan_int_in_range() reads like "%d" and refuses a number outside the int range
-// (site configuration, URL lists, user registry, TSC problem names).
+// (site configuration, URL lists, user registry, TSC problem names);
+// scan_int_clamped() reads like strtol() and clamps to the int range (contest
+// state, template variables).
 // Internal to this repository.
 #pragma once
 
@@ -16,6 +19,14 @@ int clamp_to_int(long long v);
 // Returns the position of the first byte at or after text[pos] that is not a
 // blank, a blank being any byte from 1 to ' ' (the terminating zero stops it).
 size_t skip_blanks(const char *text, size_t pos);
+
+// Reads a decimal number exactly at text[*pos], nothing skipped: an optional '+' or
+// '-', then one or more digits. Once the magnitude has reached 10^12, further
+// digits leave it as it is, so a long number stays far outside the int range and
+// clamp_to_int() of it is exact.
+// Returns true with *value set and *pos just past the last digit; false, with
+// *pos and *value untouched, when no digit follows the sign.
+bool scan_signed(const char *text, size_t *pos, long long *value);
 
 // Reads a decimal number at text[*pos]: blanks (as skip_blanks), an optional '+'
 // or '-', then one or more digits. Once the magnitude has reached 10^12, further
@@ -30,3 +41,10 @@ bool scan_decimal(const char *text, size_t *pos, long long *value);
 // Returns 1 with *value set and *text just past the last digit; 0, with *text and
 // *value untouched, when no number stands there or it lies outside the int range.
 int scan_int_in_range(const char **text, int *value);
+
+// Reads a decimal int at *text as strtol() does: white space (isspace), an optional
+// '+' or '-' directly followed by a digit, then the digits; a number outside the
+// int range is clamped to it (INT_MAX or INT_MIN).
+// Returns 1 with *value set and *text just past the last digit; 0, with *text and
+// *value untouched, when no number stands there.
+int scan_int_clamped(const char **text, int *value);

@@ -17,6 +17,7 @@
 #include "contest/contest.h"
 #include "core/field_copy.h"
 #include "core/file_ptr.h"
+#include "core/number_scan.h"
 #include "ejudge/ej_runlog.h"
 #include "ejudge/serve_cfg.h"
 #include "site/site_config.h"
@@ -29,12 +30,7 @@ namespace
 // the int range. Returns false when text does not begin with one.
 bool read_int(const char *text, int *value)
 {
-    char *end = nullptr;
-    const long long v = std::strtoll(text, &end, 10);
-    if (end == text)
-        return false;
-    *value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
-    return true;
+    return scan_int_clamped(&text, value) == 1;
 }
 
 std::string six_digits(int number)

@@ -4,8 +4,8 @@
 // variable; names and texts are tracked copies. A new array is made and filled
 // before the old one is released, and a new text is copied before the old one goes,
 // so a failed allocation leaves the store exactly as it was. Numbers are read with
-// strtoll()/strtod(), which behave like "%d" and "%lf" on a number and give a defined
-// result on any text.
+// scan_int_clamped() and strtod(), which behave like "%d" and "%lf" on a number and
+// give a defined result on any text.
 #include "template/var_store.h"
 
 #include <climits>
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/number_scan.h"
 #include "core/tracked_mem.h"
 
 ml_var *qor_ml_vars = nullptr;
@@ -40,15 +41,8 @@ long long leading_int(const char *text)
 {
     if (!text)
         return 0;
-    char *end = nullptr;
-    const long long v = std::strtoll(text, &end, 10);
-    if (end == text)
-        return 0;
-    if (v > INT_MAX)
-        return INT_MAX;
-    if (v < INT_MIN)
-        return INT_MIN;
-    return v;
+    int v = 0;
+    return scan_int_clamped(&text, &v) ? v : 0;
 }
 
 // The number at the start of text; 0.0 when text does not begin with one.

@@ -9,9 +9,11 @@
 #include "web/cgi_params.h"
 
 #include "core/field_copy.h"
+#include "core/number_scan.h"
 #include "core/tracked_mem.h"
 #include "web/web_private.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -107,16 +109,13 @@ int make_entry(cgivar **list, const int index, const char *name, const char *val
 // beyond CGI_MAX_REQUEST are reported as CGI_MAX_REQUEST + 1), 0 for anything else.
 int content_length(const char *text, long *n)
 {
-    if (!text || !*text)
+    if (!text || !std::isdigit(static_cast<unsigned char>(*text)))
         return 0;
-    long v = 0;
-    for (const char *p = text; *p; ++p) {
-        if (*p < '0' || *p > '9')
-            return 0;
-        if (v <= CGI_MAX_REQUEST)
-            v = v * 10 + (*p - '0');
-    }
-    *n = v > CGI_MAX_REQUEST ? CGI_MAX_REQUEST + 1 : v;
+    size_t end = 0;
+    long long v = 0;
+    if (!scan_signed(text, &end, &v) || text[end] != '\0')
+        return 0;
+    *n = v > CGI_MAX_REQUEST ? CGI_MAX_REQUEST + 1 : static_cast<long>(v);
     return 1;
 }
 

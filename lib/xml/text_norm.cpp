@@ -13,6 +13,8 @@
 #include "xml/text_norm.h"
 #include "xml/text_norm_private.h"
 
+#include "core/number_scan.h"
+
 #include <climits>
 #include <cstring>
 
@@ -208,20 +210,12 @@ int int_val(const char *text, const char *name, const char *sep)
     p += std::strlen(sep);
     while (is_space_like(*p))
         ++p;
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+')
-        ++p;
-    // Accumulate towards the sign so that INT_MIN is reachable; saturate beyond.
+    // The sign and digits stand right here: no other blanks are passed.
+    size_t pos = 0;
     long long value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        const int digit = *p - '0';
-        value = negative ? value * 10 - digit : value * 10 + digit;
-        if (value > INT_MAX)
-            return INT_MAX;
-        if (value < INT_MIN)
-            return INT_MIN;
-    }
-    return static_cast<int>(value);
+    if (!scan_signed(p, &pos, &value))
+        return 0;
+    return clamp_to_int(value);
 }
 
 int str_val(const char *text, const char *name, const char *sep, char *dst, int len)

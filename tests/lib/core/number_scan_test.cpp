@@ -1,4 +1,4 @@
-// number_scan_test.cpp - int clamping, blank skipping and the two decimal readers.
+// number_scan_test.cpp - int clamping, blank skipping and the decimal readers.
 #include "core/number_scan.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +125,74 @@ TEST(NumberScan, ScanIntInRangeReadsLikePercentD)
         const char *p = c.text;
         int value = 42;
         EXPECT_EQ(c.read, scan_int_in_range(&p, &value));
+        EXPECT_EQ(c.value, value);
+        EXPECT_EQ(c.end, static_cast<size_t>(p - c.text));
+    }
+}
+
+TEST(NumberScan, ScanSignedReadsExactlyAtThePosition)
+{
+    struct signed_case {
+        const char *text;
+        size_t pos;
+        bool read;
+        long long value; // 42 when nothing is read: the value is left alone
+        size_t end;      // pos when nothing is read
+    };
+    const signed_case cases[] = {
+        {"0", 0, true, 0, 1},
+        {"-17x", 0, true, -17, 3},
+        {"+5", 0, true, 5, 2},
+        {"a=12", 2, true, 12, 4},
+        {"007", 0, true, 7, 3},
+        {"99999999999999999999", 0, true, 9999999999999LL, 20},
+        {" 5", 0, false, 42, 0}, // no blank is passed
+        {"\x01" "5", 0, false, 42, 0},
+        {"-", 0, false, 42, 0},
+        {"- 5", 0, false, 42, 0},
+        {"+-5", 0, false, 42, 0},
+        {"", 0, false, 42, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        size_t pos = c.pos;
+        long long value = 42;
+        EXPECT_EQ(c.read, scan_signed(c.text, &pos, &value));
+        EXPECT_EQ(c.value, value);
+        EXPECT_EQ(c.end, pos);
+    }
+}
+
+TEST(NumberScan, ScanIntClampedReadsLikeStrtolAndClamps)
+{
+    struct clamped_case {
+        const char *text;
+        int read;
+        int value;  // 42 when nothing is read: the value is left alone
+        size_t end; // 0 when nothing is read: the text pointer is left alone
+    };
+    const clamped_case cases[] = {
+        {"0", 1, 0, 1},
+        {" \t\n-15,3", 1, -15, 6},
+        {"\v\f+7-9", 1, 7, 4},
+        {"2147483647", 1, INT_MAX, 10},
+        {"2147483648", 1, INT_MAX, 10},
+        {"-2147483648", 1, INT_MIN, 11},
+        {"-2147483649", 1, INT_MIN, 11},
+        {"99999999999999999999 s", 1, INT_MAX, 20},
+        {"-99999999999999999999", 1, INT_MIN, 21},
+        {"0x10", 1, 0, 1},
+        {"", 0, 42, 0},
+        {"-", 0, 42, 0},
+        {"- 5", 0, 42, 0},
+        {"+-5", 0, 42, 0},
+        {"\a5", 0, 42, 0}, // only white space as isspace() knows it
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const char *p = c.text;
+        int value = 42;
+        EXPECT_EQ(c.read, scan_int_clamped(&p, &value));
         EXPECT_EQ(c.value, value);
         EXPECT_EQ(c.end, static_cast<size_t>(p - c.text));
     }

@@ -109,6 +109,30 @@ bool cntsinfo_line(int contest_id, int *scope)
     return false;
 }
 
+enum { password_other = -1, password_none = 0, password_plain = 1 };
+
+// Reads the team password on the current line, when the line is one that counts
+// in this scope. Both readers take passwords only through here.
+// Returns password_plain with the password in dst (at most size - 1 characters and
+// a terminator; "" for an empty one), password_other with dst set to "" when it is
+// stored in another form, password_none (dst untouched) when the line is no team
+// password, has no method or belongs to another contest.
+int team_password(int scope, char *dst, int size)
+{
+    if (scope == scope_other || check_xml_tag("team_password") != XML_OPEN_TEXT)
+        return password_none;
+    char method[100];
+    if (!get_attr_value("method", method, sizeof method))
+        return password_none;
+    // An empty password is the password found: it must not leave one taken
+    // earlier (or whatever dst held) in place.
+    dst[0] = '\0';
+    if (std::strcmp(method, "plain") != 0)
+        return password_other;
+    get_tag_value(dst, size);
+    return password_plain;
+}
+
 } // namespace
 
 int qor_get_team_password(int user_id, int contest_id, char *dst, int size)
@@ -136,23 +160,12 @@ int qor_get_team_password(int user_id, int contest_id, char *dst, int size)
         }
         if (!in_user || cntsinfo_line(contest_id, &scope))
             continue;
-        if (check_xml_tag("team_password") == XML_OPEN_TEXT && scope != scope_other) {
-            char method[100];
-            if (!get_attr_value("method", method, sizeof method))
-                continue;
-            if (std::strcmp(method, "plain") == 0) {
-                // An empty plain password is the password found: it must not leave
-                // one taken earlier (or whatever dst held) in place.
-                dst[0] = '\0';
-                get_tag_value(dst, size);
-                result = 1;
-            } else {
-                dst[0] = '\0';
-                result = -1;
-            }
-            if (scope == scope_contest)
-                break;
-        }
+        const int found = team_password(scope, dst, size);
+        if (found == password_none)
+            continue;
+        result = found;
+        if (scope == scope_contest)
+            break;
     }
     return result;
 }
@@ -207,17 +220,9 @@ userlist_entry *qor_read_userlist_data(const int *ids, int count, int contest_id
         }
         if (cntsinfo_line(contest_id, &scope))
             continue;
-        if (check_xml_tag("team_password") == XML_OPEN_TEXT && scope != scope_other) {
-            char method[100];
-            if (!get_attr_value("method", method, sizeof method))
-                continue;
-            if (std::strcmp(method, "plain") == 0) {
-                qor_free(cur->password);
-                cur->password = load_tag_value();
-            } else {
-                qor_ul_addpassword(cur, "");
-            }
-        }
+        char password[sizeof cur_xml_line.value];
+        if (team_password(scope, password, sizeof password) != password_none)
+            qor_ul_addpassword(cur, password);
     }
     return list;
 }

@@ -30,7 +30,7 @@ struct userlist_entry {
     int flags;        // ul_ bits
     char *login;      // the login
     char *name;       // set by the caller
-    char *password;   // team password for the contest; "" when not stored in plain form
+    char *password;   // team password for the contest; "" when empty or not in plain form
     char *screenname; // set by the caller
 };
 

@@ -105,7 +105,7 @@ TEST_F(UserRegistry, ReadsTheRequestedUsers)
     };
     struct list_case {
         int contest;
-        entry_case entries[7];
+        entry_case entries[8];
     };
     const list_case cases[] = {
         {7,
@@ -115,7 +115,8 @@ TEST_F(UserRegistry, ReadsTheRequestedUsers)
           {12, nullptr, 0, nullptr}, // only the first entry of an id is filled
           {15, nullptr, 0, nullptr},
           {14, "team14", 0, nullptr},
-          {16, "team16", ul_registered, "noscope16"}}},
+          {16, "team16", ul_registered, "noscope16"},
+          {17, "team17", 0, ""}}}, // an empty plain password is the one found
         {8,
          {{12, "team12", 0, "direct12"},
           {13, "team13", 0, ""},
@@ -123,16 +124,17 @@ TEST_F(UserRegistry, ReadsTheRequestedUsers)
           {12, nullptr, 0, nullptr},
           {15, nullptr, 0, nullptr},
           {14, "team14", 0, "cnts8pw"},
-          {16, "team16", 0, "noscope16"}}},
+          {16, "team16", 0, "noscope16"},
+          {17, "team17", 0, "direct17"}}},
     };
     for (const auto &l : cases) {
         SCOPED_TRACE(l.contest);
-        int ids[7];
-        for (int i = 0; i < 7; i++)
+        int ids[8];
+        for (int i = 0; i < 8; i++)
             ids[i] = l.entries[i].id;
-        userlist_entry *const list = qor_read_userlist_data(ids, 7, l.contest);
+        userlist_entry *const list = qor_read_userlist_data(ids, 8, l.contest);
         ASSERT_NE(nullptr, list);
-        for (int i = 0; i < 7; i++) {
+        for (int i = 0; i < 8; i++) {
             SCOPED_TRACE(i);
             const entry_case &e = l.entries[i];
             EXPECT_EQ(e.id, list[i].id);
@@ -148,7 +150,7 @@ TEST_F(UserRegistry, ReadsTheRequestedUsers)
             EXPECT_EQ(nullptr, list[i].name);
             EXPECT_EQ(nullptr, list[i].screenname);
         }
-        free_list(list, 7);
+        free_list(list, 8);
     }
 }
 

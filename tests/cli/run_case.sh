@@ -26,7 +26,7 @@
 #                       limit fails with EFBIG as on a full disk)
 # The program runs as NAME (default: the file name of PROGRAM), so messages that
 # print argv[0] are stable. UPDATE_GOLDEN=1 rewrites the expected.* files from
-# what the program did.
+# what the program did. KEEP=1 keeps the scratch directory and prints its path.
 set -u
 # The runner needs bash (arrays, exec -a); CTest may start it with sh.
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
@@ -35,7 +35,11 @@ case_dir=$(cd "$2" && pwd)
 name=${3:-$(basename "$prog")}
 
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+if [ "${KEEP:-0}" = 1 ]; then
+    trap 'echo "--- scratch kept: $scratch"' EXIT
+else
+    trap 'rm -rf "$scratch"' EXIT
+fi
 
 for f in "$case_dir"/* "$case_dir"/.[!.]*; do
     [ -e "$f" ] || continue

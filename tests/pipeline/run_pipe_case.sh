@@ -13,14 +13,19 @@
 #   expected.exit       runlist's exit status (absent: 0)
 # logbridge itself must end with status 0 and write nothing on its error
 # stream. When a case fails, the runlog that went through the pipe is shown.
-# UPDATE_GOLDEN=1 rewrites the expected.* files from what runlist did.
+# UPDATE_GOLDEN=1 rewrites the expected.* files from what runlist did. KEEP=1
+# keeps the scratch directory and prints its path.
 set -u
 logbridge=$1
 runlist=$2
 case_dir=$(cd "$3" && pwd)
 
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+if [ "${KEEP:-0}" = 1 ]; then
+    trap 'echo "--- scratch kept: $scratch"' EXIT
+else
+    trap 'rm -rf "$scratch"' EXIT
+fi
 
 for f in "$case_dir"/*; do
     [ -e "$f" ] || continue

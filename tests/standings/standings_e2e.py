@@ -3,8 +3,12 @@
 
 Copies the fixture ejudge tree (a CPR contest 1 that is over, a TSC contest 2
 that is running) into a scratch directory, gzips one archived source there,
-writes a site configuration and a lighttpd configuration, serves the program
-with lighttpd's mod_cgi on a free port of 127.0.0.1, and checks:
+lays out the program, its stylesheet and a site configuration in a scratch root
+where the package installs them (usr/lib/cgi-bin/standings,
+usr/share/qor/standings.css, etc/qor/config.xml), and serves the program with
+the shipped standings/lighttpd-standings.conf. A small wrapper configuration
+sets the port and the logs, includes the shipped file, and moves every path the
+shipped file names under the scratch root. Then it checks:
   - the pages and error pages over HTTP with curl (status, text),
   - the standings and a submission as headless Chromium builds them (rows,
     places, classes, links, the source text), and writes screenshots,
@@ -20,6 +24,7 @@ import atexit
 import gzip
 import html.parser
 import os
+import re
 import shutil
 import signal
 import socket
@@ -124,21 +129,42 @@ def png_file(path):
         return False
 
 
-def lighttpd_conf(root, port, docroot, env):
-    pairs = ",\n    ".join('"%s" => "%s"' % (k, v) for k, v in env.items())
+def shipped_paths(shipped):
+    """The alias.url and setenv.add-environment pairs of the shipped file."""
+    aliases, env = [], []
+    for line in read(shipped).splitlines():
+        line = line.split("#", 1)[0]
+        pairs = re.findall(r'"([^"]*)"\s*=>\s*"([^"]*)"', line)
+        if line.strip().startswith("alias.url"):
+            aliases += pairs
+        elif line.strip().startswith("setenv.add-environment"):
+            env += pairs
+    return aliases, env
+
+
+def lighttpd_conf(root, port, docroot, shipped, fake_root, extra_env):
+    """The wrapper: the test's port and logs, the shipped file, and its paths
+    (those beginning with /) moved under fake_root for this server."""
+    aliases, env = shipped_paths(shipped)
+
+    def rooted(path):
+        return fake_root + path if path.startswith("/") else path
+
+    alias_pairs = ", ".join('"%s" => "%s"' % (url, rooted(path)) for url, path in aliases)
+    env_pairs = ", ".join('"%s" => "%s"' % (k, rooted(v)) for k, v in env)
+    env_pairs += "".join(', "%s" => "%s"' % kv for kv in extra_env.items())
     return f"""server.document-root = "{docroot}"
 server.bind = "127.0.0.1"
 server.port = {port}
 server.errorlog = "{root}/lighttpd-error.log"
 server.breakagelog = "{root}/cgi-stderr.log"
-server.modules = ("mod_setenv", "mod_cgi")
+server.modules = ()
 mimetype.assign = (".css" => "text/css", ".html" => "text/html")
-$HTTP["url"] =~ "^/cgi-bin/" {{
-    cgi.assign = ("" => "")
+include "{shipped}"
+$SERVER["socket"] == "127.0.0.1:{port}" {{
+    alias.url = ({alias_pairs})
+    setenv.add-environment = ({env_pairs})
 }}
-setenv.add-environment = (
-    {pairs}
-)
 """
 
 
@@ -380,15 +406,19 @@ def main():
         packed.write(plain.read())
     os.remove(archived)  # the viewer must find 000008.gz by itself
 
-    site = os.path.join(scratch, "site.xml")
-    write(site, site_config(ejudge))
+    fake_root = os.path.join(scratch, "root")
+    for d in ("usr/lib/cgi-bin", "usr/share/qor", "etc/qor"):
+        os.makedirs(os.path.join(fake_root, d))
+    write(os.path.join(fake_root, "etc/qor/config.xml"), site_config(ejudge))
+    os.symlink(os.path.abspath(args.program),
+               os.path.join(fake_root, "usr/lib/cgi-bin/standings"))
+    shutil.copy(os.path.join(args.source_dir, "standings/standings.css"),
+                os.path.join(fake_root, "usr/share/qor"))
     docroot = os.path.join(scratch, "www")
-    os.makedirs(os.path.join(docroot, "cgi-bin"))
-    os.symlink(os.path.abspath(args.program), os.path.join(docroot, "cgi-bin/standings"))
-    shutil.copy(os.path.join(args.source_dir, "standings/standings.css"), docroot)
+    os.makedirs(docroot)
+    shipped = os.path.join(os.path.abspath(args.source_dir), "standings/lighttpd-standings.conf")
 
-    env = {"QOR_LIB_CONFIG": site,
-           "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=1"),
+    env = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=1"),
            "UBSAN_OPTIONS": os.environ.get("UBSAN_OPTIONS", "print_stacktrace=1")}
     if "LSAN_OPTIONS" in os.environ:
         env["LSAN_OPTIONS"] = os.environ["LSAN_OPTIONS"]
@@ -401,7 +431,7 @@ def main():
     port = None
     for _ in range(3):  # another process may take the port between probe and bind
         candidate = free_port()
-        write(conf, lighttpd_conf(scratch, candidate, docroot, env))
+        write(conf, lighttpd_conf(scratch, candidate, docroot, shipped, fake_root, env))
         test = subprocess.run([lighttpd, "-tt", "-f", conf], capture_output=True, text=True)
         if test.returncode != 0:
             if "mod_cgi" in test.stdout + test.stderr:

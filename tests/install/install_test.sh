@@ -1,0 +1,205 @@
+#!/bin/sh
+# install_test.sh BUILD_DIR SOURCE_DIR CXX CXX_FLAGS LINKER_FLAGS
+#
+# Installs the build tree into a scratch prefix and checks what a user of the
+# installation gets:
+#   - the programs, the CGI program, its data files, the man pages, the library,
+#     the CMake package and the pkg-config file, at their places;
+#   - the public headers, exactly those of lib/, each of which compiles alone
+#     with the pkg-config flags;
+#   - examples/consumer built against the prefix with find_package(qor) and with
+#     pkg-config, run on examples/ejudge;
+#   - the man pages, rendered by groff with warnings as errors;
+#   - the Debian package: its name, its dependencies, the same files, and
+#     dpkg -i into a fresh root (refused there until the dependencies are
+#     installed), after which the installed programs pass a pipeline case and
+#     the paths of the shipped lighttpd configuration exist.
+# The consumer is compiled with the build tree's CXX_FLAGS and LINKER_FLAGS, so
+# that a sanitizer build links its sanitizer runtimes. KEEP_INSTALL_DIR=1 keeps
+# the scratch directory.
+set -u
+build=$(cd "$1" && pwd)
+src=$(cd "$2" && pwd)
+cxx=$3
+cxx_flags=$4
+linker_flags=$5
+
+scratch=$(mktemp -d)
+[ "${KEEP_INSTALL_DIR:-0}" = 1 ] || trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() {
+    echo "FAIL  $*"
+    failures=$((failures + 1))
+}
+ok() {
+    echo "ok    $*"
+}
+die() {
+    fail "$*"
+    exit 1
+}
+
+prefix=$scratch/prefix
+cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
+    { cat "$scratch/install.log"; die "cmake --install"; }
+libdir=$(sed -n 's/^libdir=\${prefix}\///p' "$prefix"/lib*/pkgconfig/qor_lib.pc 2>/dev/null |
+    head -n 1)
+[ -n "$libdir" ] || die "qor_lib.pc installed with its libdir"
+
+# Files at their places.
+for f in bin/logbridge bin/runlist lib/cgi-bin/standings \
+    share/qor/standings.css share/qor/site-config.example.xml \
+    share/qor/lighttpd-standings.conf \
+    share/man/man1/logbridge.1 share/man/man1/runlist.1 share/man/man8/standings.8 \
+    "$libdir/libqor_lib.a" "$libdir/pkgconfig/qor_lib.pc" \
+    "$libdir/cmake/qor/qorConfig.cmake" "$libdir/cmake/qor/qorConfigVersion.cmake" \
+    "$libdir/cmake/qor/qorTargets.cmake"; do
+    [ -f "$prefix/$f" ] || fail "installed $f"
+done
+for f in bin/logbridge bin/runlist lib/cgi-bin/standings; do
+    [ -x "$prefix/$f" ] || fail "$f is executable"
+done
+ok "installed files checked"
+
+# The public headers, exactly: every header of lib/ but the private ones.
+(cd "$src/lib" && find . -name '*.h' ! -name '*_private.h' | sort) >"$scratch/headers.src"
+(cd "$prefix/include/qor" && find . -type f | sort) >"$scratch/headers.installed"
+if diff "$scratch/headers.src" "$scratch/headers.installed" >"$scratch/headers.diff"; then
+    ok "public headers installed, private ones not"
+else
+    cat "$scratch/headers.diff"
+    fail "installed headers differ from the public headers of lib/"
+fi
+
+export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"
+pc_flags=$(pkg-config --cflags --libs qor_lib) || die "pkg-config --cflags --libs qor_lib"
+pc_cflags=$(pkg-config --cflags qor_lib)
+
+# Each installed header compiles on its own, as <qor/module/name.h>.
+sed 's|^\./||' "$scratch/headers.installed" >"$scratch/headers.list"
+# shellcheck disable=SC2016
+if xargs -P "$(nproc 2>/dev/null || echo 2)" -I{} sh -c \
+    'printf "#include <qor/%s>\n" "$1" |
+         $0 -std=c++17 -Wall -Wextra -Werror -fsyntax-only $2 -x c++ - ||
+         { echo "header $1 does not compile alone"; exit 255; }' \
+    "$cxx" {} "$pc_cflags" <"$scratch/headers.list"; then
+    ok "$(wc -l <"$scratch/headers.list") headers compile alone"
+else
+    fail "installed headers compile alone"
+fi
+
+# The consumer, both ways, on the example ejudge tree.
+expected=$src/tests/install/places.expected
+run_places() { # what, program
+    if (cd "$src" && "$2" examples/ejudge/site-config.xml) >"$scratch/places.out" 2>&1 &&
+        diff "$expected" "$scratch/places.out"; then
+        ok "$1: places of examples/ejudge"
+    else
+        cat "$scratch/places.out"
+        fail "$1: places of examples/ejudge"
+    fi
+}
+if cmake -S "$src/examples/consumer" -B "$scratch/consumer" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$cxx_flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="$linker_flags" >"$scratch/consumer.log" 2>&1 &&
+    cmake --build "$scratch/consumer" >>"$scratch/consumer.log" 2>&1; then
+    run_places "find_package(qor)" "$scratch/consumer/places"
+else
+    cat "$scratch/consumer.log"
+    fail "consumer built with find_package(qor)"
+fi
+# shellcheck disable=SC2086
+if $cxx -std=c++17 $cxx_flags -o "$scratch/places_pc" "$src/examples/consumer/places.cpp" \
+    $pc_flags $linker_flags; then
+    run_places "pkg-config" "$scratch/places_pc"
+else
+    fail "consumer built with pkg-config"
+fi
+
+# The installed man pages render without a warning.
+for page in "$prefix"/share/man/man*/*; do
+    if groff -man -ww -z "$page" >"$scratch/groff.out" 2>&1 && [ ! -s "$scratch/groff.out" ]; then
+        ok "groff renders $(basename "$page") without a warning"
+    else
+        cat "$scratch/groff.out"
+        fail "groff renders $(basename "$page") without a warning"
+    fi
+done
+
+# The Debian package.
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/deb" >"$scratch/cpack.log" 2>&1 ||
+    { cat "$scratch/cpack.log"; die "cpack -G DEB"; }
+deb=$(ls "$scratch"/deb/qor_*.deb 2>/dev/null | head -n 1)
+[ -n "$deb" ] || die "cpack made a qor_*.deb"
+[ "$(dpkg-deb -f "$deb" Package)" = qor ] || fail "package name is qor"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "$depends" | grep -Eq '(^|, )zlib1g( |,|$)' || fail "package depends on zlib1g: $depends"
+ok "package qor, depends on: $depends"
+dpkg-deb -c "$deb" >"$scratch/deb.list" || fail "dpkg-deb -c lists the package"
+awk '$1 !~ /^d/ { sub(/^\.\/usr\//, "", $6); print $6 }' "$scratch/deb.list" | sort \
+    >"$scratch/deb.files"
+(cd "$prefix" && find . -type f | sed 's|^\./||' | sort) >"$scratch/prefix.files"
+if diff "$scratch/prefix.files" "$scratch/deb.files"; then
+    ok "the package holds the installed files under /usr"
+else
+    fail "the package holds the files that cmake --install installs"
+fi
+
+# dpkg -i into fresh roots: one with no packages, which must refuse it for its
+# dependencies, and one that has this machine's entries for them.
+as_root=""
+[ "$(id -u)" -eq 0 ] || as_root=fakeroot
+fresh_root() {
+    mkdir -p "$1/var/lib/dpkg/info" "$1/var/lib/dpkg/updates" "$1/var/lib/dpkg/triggers" \
+        "$1/var/log"
+    : >"$1/var/lib/dpkg/status"
+    : >"$1/var/lib/dpkg/available"
+}
+fresh_root "$scratch/bare"
+if $as_root dpkg --root="$scratch/bare" --force-not-root -i "$deb" >"$scratch/dpkg.log" 2>&1; then
+    fail "dpkg -i refuses the package where zlib1g is missing"
+elif grep -q "depends on zlib1g" "$scratch/dpkg.log"; then
+    ok "dpkg -i refuses the package where zlib1g is missing"
+else
+    cat "$scratch/dpkg.log"
+    fail "dpkg -i refuses the package for its dependencies"
+fi
+root=$scratch/root
+fresh_root "$root"
+for p in $(echo "$depends" | tr ',|' '\n\n' | sed 's/(.*)//; s/[[:space:]]//g' | sort -u); do
+    dpkg-query -s "$p" >>"$root/var/lib/dpkg/status" 2>/dev/null ||
+        fail "dependency $p is installed on this machine"
+    echo >>"$root/var/lib/dpkg/status"
+    : >"$root/var/lib/dpkg/info/$(dpkg-query -W -f='${binary:Package}' "$p").list"
+done
+if $as_root dpkg --root="$root" --force-not-root -i "$deb" >"$scratch/dpkg.log" 2>&1; then
+    ok "dpkg -i installs the package into a fresh root"
+else
+    cat "$scratch/dpkg.log"
+    fail "dpkg -i installs the package into a fresh root"
+fi
+dpkg --root="$root" -s qor 2>/dev/null | grep -q '^Status: install ok installed' ||
+    fail "dpkg lists qor as installed in the fresh root"
+if bash "$src/tests/pipeline/run_pipe_case.sh" "$root/usr/bin/logbridge" \
+    "$root/usr/bin/runlist" "$src/tests/pipeline/cases/contest_through_both" \
+    >"$scratch/pipe.log" 2>&1; then
+    ok "installed logbridge | runlist passes a pipeline case"
+else
+    cat "$scratch/pipe.log"
+    fail "installed logbridge | runlist passes a pipeline case"
+fi
+targets=$(sed -n 's/#.*//; s/.*=> *"\(\/[^"]*\)".*/\1/p' "$root/usr/share/qor/lighttpd-standings.conf")
+for t in $targets; do
+    case $t in
+    /etc/*) ;; # written by the site
+    *) [ -e "$root$t" ] || fail "lighttpd-standings.conf names $t, which the package installs" ;;
+    esac
+done
+[ -x "$root/usr/lib/cgi-bin/standings" ] || fail "the package installs /usr/lib/cgi-bin/standings"
+ok "lighttpd-standings.conf names installed paths: $(echo $targets)"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "all checks passed"

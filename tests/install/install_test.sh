@@ -16,8 +16,10 @@
 #     the paths of the shipped lighttpd configuration exist.
 # The consumer is compiled with the build tree's CXX_FLAGS and LINKER_FLAGS, so
 # that a sanitizer build links its sanitizer runtimes. KEEP_INSTALL_DIR=1 keeps
-# the scratch directory.
+# the scratch directory. CMAKE and CPACK name the tools (default: from PATH).
 set -u
+cmake=${CMAKE:-cmake}
+cpack=${CPACK:-cpack}
 build=$(cd "$1" && pwd)
 src=$(cd "$2" && pwd)
 cxx=$3
@@ -40,10 +42,10 @@ die() {
 }
 
 prefix=$scratch/prefix
-cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
+"$cmake" --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
     { cat "$scratch/install.log"; die "cmake --install"; }
-libdir=$(sed -n 's/^libdir=\${prefix}\///p' "$prefix"/lib*/pkgconfig/qor_lib.pc 2>/dev/null |
-    head -n 1)
+pc_file=$(find "$prefix" -name qor_lib.pc | head -n 1)
+libdir=$(sed -n 's/^libdir=\${prefix}\///p' "${pc_file:-/dev/null}")
 [ -n "$libdir" ] || die "qor_lib.pc installed with its libdir"
 
 # Files at their places.
@@ -99,10 +101,10 @@ run_places() { # what, program
         fail "$1: places of examples/ejudge"
     fi
 }
-if cmake -S "$src/examples/consumer" -B "$scratch/consumer" -DCMAKE_PREFIX_PATH="$prefix" \
+if "$cmake" -S "$src/examples/consumer" -B "$scratch/consumer" -DCMAKE_PREFIX_PATH="$prefix" \
     -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$cxx_flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$linker_flags" >"$scratch/consumer.log" 2>&1 &&
-    cmake --build "$scratch/consumer" >>"$scratch/consumer.log" 2>&1; then
+    "$cmake" --build "$scratch/consumer" >>"$scratch/consumer.log" 2>&1; then
     run_places "find_package(qor)" "$scratch/consumer/places"
 else
     cat "$scratch/consumer.log"
@@ -127,7 +129,7 @@ for page in "$prefix"/share/man/man*/*; do
 done
 
 # The Debian package.
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/deb" >"$scratch/cpack.log" 2>&1 ||
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/deb" >"$scratch/cpack.log" 2>&1 ||
     { cat "$scratch/cpack.log"; die "cpack -G DEB"; }
 deb=$(ls "$scratch"/deb/qor_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || die "cpack made a qor_*.deb"

@@ -10,11 +10,12 @@
 //
 // The index holds only row positions; the key texts stay in the table rows, and the
 // caller passes a function that returns the key of a row. Open addressing with
-// linear probing in a fixed array of SLOTS entries (a power of two at least twice
-// the table's capacity, so a probe run stays short and there is always a free slot).
-// Nothing is allocated.
+// linear probing in a fixed array of SLOTS entries, the least power of two at least
+// twice the table's capacity, so a probe run stays short and there is always a free
+// slot. Nothing is allocated.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -56,16 +57,27 @@ inline bool key_equal(int a, int b)
     return a == b;
 }
 
-// Key is const char * (texts compared byte for byte) or int.
-template <typename Key, unsigned SLOTS> class key_index
+// The least power of two that is at least twice capacity.
+constexpr unsigned index_slots(unsigned capacity, unsigned slots = 1)
 {
-    static_assert((SLOTS & (SLOTS - 1)) == 0, "SLOTS must be a power of two");
+    return slots >= 2 * capacity ? slots : index_slots(capacity, 2 * slots);
+}
 
+// Key is const char * (texts compared byte for byte) or int; CAPACITY is the number
+// of rows of the table.
+template <typename Key, unsigned CAPACITY> class key_index
+{
   public:
+    static constexpr unsigned SLOTS = index_slots(CAPACITY);
+    static_assert(CAPACITY > 0 && CAPACITY <= 0x40000000u, "a table of some rows");
+    static_assert((SLOTS & (SLOTS - 1)) == 0, "SLOTS must be a power of two");
+    static_assert(SLOTS >= 2 * CAPACITY, "a probe run always ends at a free slot");
+
     // Forgets every key.
     void clear()
     {
         std::memset(slots, 0, sizeof slots);
+        next_row = 0;
     }
 
     // Returns the first row whose key (key_of(row)) equals key, or -1 when no row
@@ -83,10 +95,11 @@ template <typename Key, unsigned SLOTS> class key_index
     }
 
     // Records row under its key (key_of(row)) unless an earlier row has that key.
-    // The caller adds each row once, in table order, and never more rows than
-    // SLOTS / 2.
+    // The caller adds each row once, in table order, and only rows of the table.
     template <typename KeyOf> void add(int row, KeyOf key_of)
     {
+        assert(row >= next_row && row < static_cast<int>(CAPACITY));
+        next_row = row + 1;
         const Key key = key_of(row);
         const uint32_t h = key_hash(key);
         for (uint32_t i = h & (SLOTS - 1);; i = (i + 1) & (SLOTS - 1)) {
@@ -117,6 +130,7 @@ template <typename Key, unsigned SLOTS> class key_index
         uint32_t hash;
     };
     slot slots[SLOTS] = {};
+    int next_row = 0; // rows below it have been added
 };
 
 } // namespace bridge

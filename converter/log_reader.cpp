@@ -46,11 +46,10 @@ int is_tcm = 0;
 namespace
 {
 
-// Index sizes: powers of two at least twice each capacity.
-key_index<int, 32768> users_by_log_id;
-key_index<const char *, 32768> names_by_login;
-key_index<const char *, 512> problems_by_title;
-key_index<const char *, 256> langs_by_short_name;
+key_index<int, USERS_CAP> users_by_log_id;
+key_index<const char *, NAMES_CAP> names_by_login;
+key_index<const char *, PROBLEMS_CAP> problems_by_title;
+key_index<const char *, LANGS_CAP> langs_by_short_name;
 
 // What every submission needs of its contestant, kept apart from the 316-byte rows
 // of users: the lookups of 100000 submissions then touch 120 KiB instead of 3 MiB.

@@ -252,6 +252,25 @@ TEST_F(ContestMerge, JoinRefusesWhatTheTargetCannotHold)
     EXPECT_EQ(MAX_SUBMITS, target->submit_count);
 }
 
+TEST_F(ContestMerge, JoinThatExactlyFillsTheUserTableIsAccepted)
+{
+    static_assert(MAX_USERS <= MAX_USER_ID, "every entry can have an id of its own");
+    add_problem(source, 1, "A");
+    add_problem(target, 1, "A");
+    for (int id = 0; id < MAX_USERS - 2; id++)
+        ASSERT_EQ(0, contest_add_user(target, id, "t"));
+    contest_add_user(source, MAX_USERS - 2, "u");
+    contest_add_user(source, MAX_USERS - 1, "v");
+    EXPECT_EQ(0, qor_join_contests(source, target));
+    EXPECT_EQ(MAX_USERS, target->user_count);
+
+    if (MAX_USERS < MAX_USER_ID) {
+        contest_add_user(source, MAX_USERS, "w");
+        EXPECT_EQ(-2, qor_join_contests(source, target));
+        EXPECT_EQ(MAX_USERS, target->user_count);
+    }
+}
+
 TEST_F(ContestMerge, JoinOfAContestIntoItselfEnds)
 {
     add_problem(target, 1, "A");

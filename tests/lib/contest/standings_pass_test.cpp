@@ -198,12 +198,13 @@ TEST_F(StandingsPass, LateSubmissionsAndEventsAreIgnored)
     c->elapsed = 3600;
     add_system_event(c, ST_FREEZE, 3700);
     submit_run(1, 10, ST_WA, 3100);
+    submit_run(1, 10, ST_WA, 3600); // at the elapsed second itself: counted
     submit_run(1, 10, ST_OK, 3700);
     compute();
-    EXPECT_EQ((std::vector<int>{0, 1, 0}), counted());
+    EXPECT_EQ((std::vector<int>{0, 1, 1, 0}), counted());
     EXPECT_EQ(0, c->flags & flag_frozen);
     EXPECT_EQ(pf_tried, u(1).pflags[0]);
-    EXPECT_EQ(1, u(1).attempts[0]);
+    EXPECT_EQ(2, u(1).attempts[0]);
     EXPECT_EQ(0, u(1).total_score);
 }
 
@@ -295,6 +296,7 @@ TEST_F(StandingsPass, KeepBestTakesTheHighestScore)
     add_users({1});
     submit_run(1, 10, ST_PT, 300, 40);
     submit_run(1, 10, ST_PT, 500, 20);
+    submit_run(1, 10, ST_PT, 700, 40); // an equal score later keeps the earlier time
     compute();
     EXPECT_EQ(40, u(1).score[0]);
     EXPECT_EQ(300, u(1).time[0]);

@@ -343,6 +343,9 @@ TEST_F(ConfigExport, ProblemBlockIsWrittenOncePerProblemInTemplateOrder)
               "\n[problem]\nshort_name = B\ntime_limit = 1\ninput_file = b.in\n\n"
               "after\n",
               export_text(tpl));
+    // A second block holds only its own lines.
+    EXPECT_EQ("\nA\n\n\nB\n\nmid\n\nSum\n\n\nProduct\n\n",
+              export_text("@problems\n@psname:%s\n@endprob\nmid\n@problems\n@pname:%s\n@endprob\n"));
 }
 
 TEST_F(ConfigExport, EmptyOrUnfinishedBlockWritesNothingForIt)

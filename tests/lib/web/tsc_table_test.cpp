@@ -136,6 +136,8 @@ TEST_F(TscTable, EliminationLineCountsDownToTheNextEvent)
          "<p><center>Next elimination in <b>4004</b> seconds</center></p>\n"},
         {"exactly on an event", 10, 18000, 1800, 5402, 0, 0,
          "<p><center>Next elimination in <b>1801</b> seconds</center></p>\n"},
+        {"exactly at the waiting time", 10, 18000, 1800, 1800, 0, 0,
+         "<p><center>Next elimination in <b>1801</b> seconds</center></p>\n"},
         {"before the first event", 10, 18000, 1800, 0, 0, 0,
          "<p><center>Next elimination in <b>1800</b> seconds</center></p>\n"},
         {"period of one second, far past the start", 2, 0, 0, 2000000000, 0, 0,

@@ -154,7 +154,6 @@ const char *read_text_value(const line_text &line, const attr_key &a, size_t *le
     return v;
 }
 
-
 #if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 // Eight bytes at a time. The number of leading decimal digits in the eight
 // bytes w (8 when all are): a digit is a byte whose high half is 3 both

@@ -57,12 +57,12 @@ bool limit_seconds(const char *s, int *value)
 const char *const millisecond_units[] = {
     "ms",
     "milli",
-    "\xd0\xbc\xd1\x81",                                 // UTF-8
-    "\xd0\xbc\xd0\xb8\xd0\xbb\xd0\xbb\xd0\xb8",         // UTF-8
-    "\xcd\xd3",                                         // KOI8-R
-    "\xcd\xc9\xcc\xcc\xc9",                             // KOI8-R
-    "\xec\xf1",                                         // CP1251
-    "\xec\xe8\xeb\xeb\xe8",                             // CP1251
+    "\xd0\xbc\xd1\x81",                         // UTF-8
+    "\xd0\xbc\xd0\xb8\xd0\xbb\xd0\xbb\xd0\xb8", // UTF-8
+    "\xcd\xd3",                                 // KOI8-R
+    "\xcd\xc9\xcc\xcc\xc9",                     // KOI8-R
+    "\xec\xf1",                                 // CP1251
+    "\xec\xe8\xeb\xeb\xe8",                     // CP1251
 };
 
 bool is_millisecond_unit(const char *s)

@@ -24,7 +24,10 @@ struct held_line {
         buf += "9\"<user 12345678";
         static_assert(LITERAL_SLACK == 16, "as many bytes of following input as may be read");
     }
-    line_text line() const { return line_text{buf.data(), std::strlen(buf.data())}; }
+    line_text line() const
+    {
+        return line_text{buf.data(), std::strlen(buf.data())};
+    }
 };
 
 // What the filter does with a line that the one-walk reader does not take.
@@ -83,13 +86,12 @@ TEST(RunLine, OneWalkReaderAgreesOnConverterShapedLines)
     // attribute name, a '<', a quote or nothing special.
     const char *const status_texts[] = {
         "OKOKOKOKOKOK", "prob_id=\"9\"x", "user_id user", "time=\"1\"time",
-        "statusstatus", "<user abcdef", "CE <run xyzw", "WA\"user_id=\"",
+        "statusstatus", "<user abcdef",   "CE <run xyzw", "WA\"user_id=\"",
     };
     const char *const ids[] = {
-        "12",         "0",          "-12",         "+12",         " 12",  "12 ",
-        "",           "x",          "1x",          "-",           "--1",  "2147483647",
-        "2147483648", "-2147483648", "99999999999", "0012",       "1234567",
-        "12345678",   "-1234567",   "9\"",
+        "12",          "0",    "-12",     "+12",      " 12",        "12 ",        "",
+        "x",           "1x",   "-",       "--1",      "2147483647", "2147483648", "-2147483648",
+        "99999999999", "0012", "1234567", "12345678", "-1234567",   "9\"",
     };
     int taken = 0;
     int n_lines = 0;
@@ -186,10 +188,12 @@ TEST(RunLine, ProblemLetterIsPrintableOrQuestionMark)
         char letter;
     };
     const letter_case cases[] = {
-        {1, 'A'},   {26, 'Z'},   {27, '['},         {0, '@'},   {62, '~'},
-        {63, '?'},  {64, '\x80'}, {191, '\xff'},    {192, '?'}, {-1, '?'},
-        {-2, '>'},  {-31, '!'},  {-32, '?'},        {-33, '?'}, {-64, '?'},
-        {-65, '?'}, {2147483647, '?'}, {-2147483647 - 1, '?'},
+        {1, 'A'},     {26, 'Z'},         {27, '['},
+        {0, '@'},     {62, '~'},         {63, '?'},
+        {64, '\x80'}, {191, '\xff'},     {192, '?'},
+        {-1, '?'},    {-2, '>'},         {-31, '!'},
+        {-32, '?'},   {-33, '?'},        {-64, '?'},
+        {-65, '?'},   {2147483647, '?'}, {-2147483647 - 1, '?'},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.prob_id);

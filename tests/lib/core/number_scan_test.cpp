@@ -140,17 +140,12 @@ TEST(NumberScan, ScanSignedReadsExactlyAtThePosition)
         size_t end;      // pos when nothing is read
     };
     const signed_case cases[] = {
-        {"0", 0, true, 0, 1},
-        {"-17x", 0, true, -17, 3},
-        {"+5", 0, true, 5, 2},
-        {"a=12", 2, true, 12, 4},
-        {"007", 0, true, 7, 3},
-        {"99999999999999999999", 0, true, 9999999999999LL, 20},
+        {"0", 0, true, 0, 1},       {"-17x", 0, true, -17, 3},
+        {"+5", 0, true, 5, 2},      {"a=12", 2, true, 12, 4},
+        {"007", 0, true, 7, 3},     {"99999999999999999999", 0, true, 9999999999999LL, 20},
         {" 5", 0, false, 42, 0}, // no blank is passed
-        {"\x01" "5", 0, false, 42, 0},
-        {"-", 0, false, 42, 0},
-        {"- 5", 0, false, 42, 0},
-        {"+-5", 0, false, 42, 0},
+        {"\0015", 0, false, 42, 0}, {"-", 0, false, 42, 0},
+        {"- 5", 0, false, 42, 0},   {"+-5", 0, false, 42, 0},
         {"", 0, false, 42, 0},
     };
     for (const auto &c : cases) {

@@ -344,8 +344,9 @@ TEST_F(ConfigExport, ProblemBlockIsWrittenOncePerProblemInTemplateOrder)
               "after\n",
               export_text(tpl));
     // A second block holds only its own lines.
-    EXPECT_EQ("\nA\n\n\nB\n\nmid\n\nSum\n\n\nProduct\n\n",
-              export_text("@problems\n@psname:%s\n@endprob\nmid\n@problems\n@pname:%s\n@endprob\n"));
+    EXPECT_EQ(
+        "\nA\n\n\nB\n\nmid\n\nSum\n\n\nProduct\n\n",
+        export_text("@problems\n@psname:%s\n@endprob\nmid\n@problems\n@pname:%s\n@endprob\n"));
 }
 
 TEST_F(ConfigExport, EmptyOrUnfinishedBlockWritesNothingForIt)

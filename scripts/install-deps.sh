@@ -6,7 +6,7 @@ what=${1:-test}
 packages="cmake make g++ zlib1g-dev"
 if [ "$what" = test ]; then
     packages="$packages libgtest-dev libxml2-utils lighttpd chromium curl python3"
-    packages="$packages groff-base pkg-config dpkg-dev file fakeroot"
+    packages="$packages groff-base pkg-config dpkg-dev file fakeroot clang libclang-rt-dev"
 fi
 missing=""
 for p in $packages; do

@@ -61,9 +61,10 @@ void fill(contest *c, const scoring_system &sys)
     }
     for (int i = 0; i < MAX_LANGUAGES; i++)
         contest_add_language(c, i + 1, "language", "gcc", "", "");
-    std::vector<int> ids(MAX_USER_ID);
-    for (int i = 0; i < MAX_USER_ID; i++)
-        ids[i] = i;
+    // user ids spread over a site-wide range, as ejudge numbers them
+    std::vector<int> ids(5 * MAX_USERS);
+    for (int i = 0; i < 5 * MAX_USERS; i++)
+        ids[i] = 1000 + i;
     std::shuffle(ids.begin(), ids.end(), rng);
     ids.resize(MAX_USERS);
     for (const int id : ids)

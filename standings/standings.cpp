@@ -25,6 +25,8 @@
 #include "core/file_ptr.h"
 #include "core/tracked_mem.h"
 #include "ejudge/contest_load.h"
+#include "ejudge/ej_runlog.h"
+#include "ejudge/serve_cfg.h"
 #include "site/site_config.h"
 #include "web/cgi_params.h"
 #include "web/html_page.h"
@@ -43,8 +45,7 @@ const int max_contest_number = 999999; // ejudge names contests with six digits
 struct contest_deleter {
     void operator()(contest *c) const
     {
-        if (c)
-            qor_free(c);
+        free_contest(c);
     }
 };
 using contest_ptr = std::unique_ptr<contest, contest_deleter>;
@@ -171,12 +172,21 @@ int run()
     if (scoring < 0)
         return fail("404 Not Found", "Unknown contest!");
 
+    // the page needs no checkers: reading them would only fill the server's log
+    ej_identify_checkers = 0;
     const contest_ptr c(new_contest());
     if (!c)
         return fail("500 Internal Server Error", "Out of memory!");
     char number_text[16];
     std::snprintf(number_text, sizeof number_text, "%d", number);
-    if (ej_read_problemset(number_text, c.get()) < 0)
+    const int loaded = ej_read_problemset(number_text, c.get());
+    if (loaded == -2 && ej_too_large.what) {
+        char message[128];
+        std::snprintf(message, sizeof message, "Contest too large: %lld %s, at most %d",
+                      ej_too_large.count, ej_too_large.what, ej_too_large.limit);
+        return fail("500 Internal Server Error", message);
+    }
+    if (loaded < 0)
         return fail("500 Internal Server Error", "Cannot read the contest!");
     if (set_contest_type(c.get(), scoring) < 0)
         return fail("500 Internal Server Error", "A problem of this contest has no full score!");

@@ -1,10 +1,14 @@
 // contest/contest.cpp - creating and resetting a contest record, adding users and
 // languages.
 //
-// The record is one tracked block of fixed size; additions take the next entry of
-// their table and register it in the direct index table of its id. An addition
-// whose id lies outside the index table or whose table is full is refused, so
-// nothing is ever written past a table.
+// The record is one zeroed tracked block of fixed size, so the entries a contest
+// never fills are pages the system never hands out. Additions take the next entry
+// of their table and register it in the id table of its kind. An addition whose id
+// is negative or whose table is full is refused, so nothing is ever written past a
+// table.
+//
+// The id tables hash an id to a slot and probe linearly from there; the key kept
+// in a slot is the id + 1, so that a zeroed slot is free.
 #include "contest/contest.h"
 
 #include "core/field_copy.h"
@@ -13,10 +17,28 @@
 #include <cstdint>
 #include <cstring>
 
-int starttime[MAX_USER_ID];
+start_moments starttime;
 
 namespace
 {
+
+unsigned first_slot(int id, unsigned mask)
+{
+    unsigned h = static_cast<unsigned>(id) * 0x9E3779B1u;
+    h ^= h >> 15;
+    return h & mask;
+}
+
+// The slot of id in the table, or of the free slot where it would go.
+template <int SLOTS> unsigned slot_of(const unsigned (&key)[SLOTS], int id)
+{
+    const unsigned mask = SLOTS - 1;
+    const unsigned k = static_cast<unsigned>(id) + 1;
+    unsigned i = first_slot(id, mask);
+    while (key[i] != 0 && key[i] != k)
+        i = (i + 1) & mask;
+    return i;
+}
 
 static_assert(sizeof(contest) <= INT32_MAX, "a contest record fits one tracked block");
 
@@ -47,15 +69,59 @@ const char *or_empty(const char *s)
 
 } // namespace
 
+template <int SLOTS> int id_table<SLOTS>::find(int id, int missing) const
+{
+    if (id < 0 || used == 0)
+        return missing;
+    const unsigned i = slot_of(key, id);
+    return key[i] != 0 ? value[i] : missing;
+}
+
+template <int SLOTS> int id_table<SLOTS>::store(int id, int v)
+{
+    if (id < 0)
+        return -1;
+    const unsigned i = slot_of(key, id);
+    if (key[i] == 0) {
+        if (used >= SLOTS / 4 * 3)
+            return -1;
+        key[i] = static_cast<unsigned>(id) + 1;
+        used++;
+    }
+    value[i] = v;
+    return 0;
+}
+
+template <int SLOTS> void id_table<SLOTS>::clear()
+{
+    if (used == 0)
+        return;
+    std::memset(key, 0, sizeof key);
+    used = 0;
+}
+
+template struct id_table<USER_ID_SLOTS>;
+template struct id_table<PROBLEM_ID_SLOTS>;
+template struct id_table<LANGUAGE_ID_SLOTS>;
+
 contest *new_contest()
 {
-    void *const block = qor_alloc(static_cast<int32_t>(sizeof(contest)));
+    void *const block = qor_calloc(static_cast<int32_t>(sizeof(contest)));
     if (!block)
         return nullptr;
-    std::memset(block, 0, sizeof(contest));
     contest *const c = static_cast<contest *>(block);
     init_contest(c);
     return c;
+}
+
+int free_contest(contest *c)
+{
+    if (!c)
+        return 0;
+    if (c->path_text)
+        qor_free(c->path_text);
+    qor_free(c);
+    return 0;
 }
 
 int init_contest(contest *c)
@@ -81,14 +147,12 @@ int init_contest(contest *c)
     c->cmp_users = nullptr;
     c->set_score = an_empty_function2;
     c->problem_score = an_empty_function1;
-    for (int &index : c->language_by_id)
-        index = -1;
-    for (int &index : c->problem_by_id)
-        index = -1;
-    for (user *&entry : c->user_by_id)
-        entry = nullptr;
-    for (int &moment : starttime)
-        moment = 0;
+    c->language_by_id.ids.clear();
+    c->problem_by_id.ids.clear();
+    c->user_by_id.ids.clear();
+    c->user_by_id.table = c->user_table;
+    c->path_text_used = 0;
+    starttime.ids.clear();
     return 0;
 }
 
@@ -146,25 +210,25 @@ int init_submit(submit *s)
     s->score = 0;
     s->dscore = 0.0;
     s->prev_submit = -1;
-    s->source_path[0] = '\0';
-    s->report_path[0] = '\0';
+    s->archive_contest = 0;
+    s->archive_run = -1;
+    s->archive_report = 0;
+    s->source_at = 0;
     return 0;
 }
 
 int contest_check_user(const contest *c, int id)
 {
-    const int n = c->user_count < MAX_USERS ? c->user_count : MAX_USERS;
-    for (int i = 0; i < n; i++)
-        if (c->user_table[i].id == id)
-            return 1;
-    return 0;
+    return c->user_by_id[id] ? 1 : 0;
 }
 
 int contest_add_user(contest *c, int id, const char *name)
 {
     if (contest_check_user(c, id))
         return 1;
-    if (id < 0 || id >= MAX_USER_ID || c->user_count < 0 || c->user_count >= MAX_USERS)
+    if (id < 0 || c->user_count < 0 || c->user_count >= MAX_USERS)
+        return -1;
+    if (c->user_by_id.ids.store(id, c->user_count) != 0)
         return -1;
     user &u = c->user_table[c->user_count];
     u.id = id;
@@ -188,7 +252,6 @@ int contest_add_user(contest *c, int id, const char *name)
     u.tsc_total_time = 0;
     u.total_dscore = 0.0;
     u.flags = 1;
-    c->user_by_id[id] = &u;
     c->user_count++;
     return 0;
 }
@@ -196,17 +259,15 @@ int contest_add_user(contest *c, int id, const char *name)
 int contest_add_language(contest *c, int id, const char *long_name, const char *short_name,
                          const char *note1, const char *note2)
 {
-    const int n = c->language_count < MAX_LANGUAGES ? c->language_count : MAX_LANGUAGES;
-    for (int i = 0; i < n; i++)
-        if (c->language_table[i].id == id)
-            return 1;
-    if (id < 0 || id >= MAX_LANGUAGE_ID || c->language_count < 0 ||
-        c->language_count >= MAX_LANGUAGES)
+    if (c->language_by_id[id] >= 0)
+        return 1;
+    if (id < 0 || c->language_count < 0 || c->language_count >= MAX_LANGUAGES)
+        return -1;
+    if (c->language_by_id.bind(id, c->language_count) != 0)
         return -1;
     language &l = c->language_table[c->language_count];
     init_language(&l);
     l.id = id;
-    c->language_by_id[id] = c->language_count;
     copy_field(l.long_name, or_empty(long_name));
     // The field has room for more, but a short name keeps at most 10 characters.
     copy_field(l.short_name, 11, or_empty(short_name));
@@ -215,6 +276,16 @@ int contest_add_language(contest *c, int id, const char *long_name, const char *
     copy_field(l.note2, or_empty(note2));
     c->language_count++;
     return 0;
+}
+
+const char *submit_given_path(const contest *c, int k)
+{
+    if (!c || k < 0 || k >= c->submit_count || k >= MAX_SUBMITS)
+        return "";
+    const int at = c->submit_table[k].source_at;
+    if (at <= 0 || !c->path_text || at > c->path_text_used)
+        return "";
+    return c->path_text + (at - 1);
 }
 
 int an_empty_function1(problem *)

@@ -1,26 +1,86 @@
 // contest/contest.h - the contest record: one whole programming contest.
 //
 // A contest lives in one tracked block (core/tracked_mem.h) obtained with
-// new_contest() and released with qor_free() by whoever created it. Its users,
-// problems, languages and submissions are held by value in fixed tables and are
-// found by id through direct index tables, so every lookup during the standings
-// passes is one index operation. Loaders (contest_load.h, ej_runlog.h,
-// serve_cfg.h) fill the record, the scoring passes (standings_pass.h) compute
-// on it, the pages and exporters print it.
+// new_contest() and released with free_contest() (or qor_free(), see there) by
+// whoever created it. Its users, problems, languages and submissions are held by
+// value in tables sized for the largest contest, but the block is obtained zeroed
+// from the system (qor_calloc), which hands out untouched pages for free: a
+// request only ever touches the entries it fills. Entries are found by id through
+// hash tables held in the record (id_table below), which take any non-negative
+// int as an id, so a lookup during the standings passes costs a hash probe.
+// Loaders (contest_load.h, ej_runlog.h, serve_cfg.h) fill the record, the scoring
+// passes (standings_pass.h) compute on it, the pages and exporters print it.
 //
 // Single-threaded: a contest and the process-wide starttime table are unguarded.
 #pragma once
 
-// Capacities of a contest record; the record never grows.
+#include <cstddef>
+
+// Capacities of a contest record.
 enum {
-    MAX_USERS = 6000,        // user_table entries
-    MAX_USER_ID = 30000,     // user ids 0 .. 29999 (user_by_id, starttime)
+    MAX_USERS = 10000,       // user_table entries
     MAX_PROBLEMS = 200,      // problem_table entries and per-user problem slots
-    MAX_PROBLEM_ID = 10000,  // problem ids 0 .. 9999 (problem_by_id)
-    MAX_LANGUAGES = 20,      // language_table entries
-    MAX_LANGUAGE_ID = 1000,  // language ids 0 .. 999 (language_by_id)
-    MAX_SUBMITS = 3000,      // submissions and system events
-    MAX_STATUS = 20          // per-status counters: status codes 0 .. 19
+    MAX_LANGUAGES = 100,     // language_table entries
+    MAX_SUBMITS = 100000,    // submissions and system events
+    MAX_STATUS = 20,         // per-status counters: status codes 0 .. 19
+    USER_ID_SLOTS = 16384,   // slots of user_by_id and of starttime
+    PROBLEM_ID_SLOTS = 512,  // slots of problem_by_id
+    LANGUAGE_ID_SLOTS = 256, // slots of language_by_id
+    GIVEN_PATH_SIZE = 1100   // a given source path keeps at most 1099 characters
+};
+
+// A lookup from ids (any int from 0 to INT_MAX) to int values, an open-addressing
+// hash table of SLOTS slots (a power of two) held by value. A zeroed table is
+// empty, so a fresh record needs no set-up, and only the slots of stored ids are
+// ever touched. It holds at most SLOTS * 3 / 4 ids.
+//   find(id, missing): the value stored for id, or `missing` when there is none
+//   (a negative id included);
+//   store(id, value): stores or replaces the value of id; 0, or -1 when id is
+//   negative or the table is full (nothing changes);
+//   clear(): forgets every id (touches the slots only when some are in use).
+template <int SLOTS> struct id_table {
+    static_assert(SLOTS > 0 && (SLOTS & (SLOTS - 1)) == 0, "a power of two");
+    unsigned key[SLOTS]; // id + 1 of the id in the slot; 0 = free
+    int value[SLOTS];
+    int used; // ids stored
+
+    int find(int id, int missing) const;
+    int store(int id, int v);
+    void clear();
+};
+
+// problem_by_id and language_by_id: c->problem_by_id[id] reads the index of the
+// entry with that id, -1 for an unknown id (any int); c->problem_by_id[id] = index
+// binds an id (silently nothing when the table is full; bind() tells).
+template <int SLOTS> struct index_by_id {
+    id_table<SLOTS> ids;
+
+    struct ref {
+        index_by_id *table;
+        int id;
+        operator int() const
+        {
+            return table->ids.find(id, -1);
+        }
+        ref &operator=(int index)
+        {
+            table->ids.store(id, index);
+            return *this;
+        }
+    };
+    int operator[](int id) const
+    {
+        return ids.find(id, -1);
+    }
+    ref operator[](int id)
+    {
+        return ref{this, id};
+    }
+    // Binds id to index. Returns 0; -1 when id is negative or the table is full.
+    int bind(int id, int index)
+    {
+        return ids.store(id, index);
+    }
 };
 
 // Status codes of submissions, in the order of the verdict table `verdicts`.
@@ -117,7 +177,7 @@ struct problem {
     char test_pattern[200];
     char answer_pattern[200];
     // Paths built from the contests directory (up to 999 characters) and the
-    // contest's directory always fit, as the archive paths of a submission do.
+    // contest's directory always fit.
     char checker_file[1100];
     char tests_dir[1100];
     char interactor_cmd[200];
@@ -158,10 +218,28 @@ struct submit {
     int counted;
     int prev_submit; // same user's previous counted submission on the problem; -1 none
     double dscore;
-    // Archive paths of the run: ejudge_contests_path (up to 999 characters), the
-    // contest number and the run number always fit.
-    char source_path[1100];
-    char report_path[1100];
+    // Where the run's files lie; the paths are built on demand (ej_source_path and
+    // ej_report_path in ejudge/ej_runlog.h, submit_given_path below).
+    int archive_contest; // contest number of the ejudge run archive holding the run
+    int archive_run;     // the run's number in that archive; -1 = not archived
+    int archive_report;  // 1 when the archive also holds the run's report
+    int source_at;       // 1 + offset in the contest's path_text of a path given to
+                         // add_submit_body; 0 = none
+};
+
+struct contest;
+
+// user_by_id: c->user_by_id[id] is the user entry with that id (any int), null
+// for an unknown id. Filled by contest_add_user, rebuilt by sort_users.
+struct user_index {
+    id_table<USER_ID_SLOTS> ids; // user id -> user_table index
+    struct user *table;          // the record's user_table, set by init_contest
+
+    struct user *operator[](int id) const
+    {
+        const int i = ids.find(id, -1);
+        return i < 0 || !table ? nullptr : table + i;
+    }
 };
 
 struct contest {
@@ -185,15 +263,21 @@ struct contest {
     int flags;
     int user_count;
     user user_table[MAX_USERS];
-    user *user_by_id[MAX_USER_ID];
+    user_index user_by_id;
     int problem_count;
     problem problem_table[MAX_PROBLEMS];
-    int problem_by_id[MAX_PROBLEM_ID];
+    index_by_id<PROBLEM_ID_SLOTS> problem_by_id;
     int language_count;
     language language_table[MAX_LANGUAGES];
-    int language_by_id[MAX_LANGUAGE_ID];
+    index_by_id<LANGUAGE_ID_SLOTS> language_by_id;
     int submit_count;
     submit submit_table[MAX_SUBMITS];
+    // Source paths given to add_submit_body, zero-terminated one after another in a
+    // tracked block of path_text_size bytes (null until the first); free_contest
+    // releases it.
+    char *path_text;
+    int path_text_size;
+    int path_text_used;
     int (*cmp_users)(const void *a, const void *b); // user entries, qsort style
     int (*set_score)(contest *c, int submit_index);
     int (*problem_score)(problem *p);
@@ -204,23 +288,61 @@ struct contest {
     int tsc_skip;
 };
 
-// The moment (seconds from the contest start) at which each user id started;
-// non-zero only for virtual participants. Cleared by init_contest.
-extern int starttime[MAX_USER_ID];
+// The moment (seconds from the contest start) at which each user id started, 0
+// for an id never set; non-zero only for virtual participants: starttime[id]
+// reads it, starttime[id] = moment sets it (silently nothing when the table is
+// full; set() tells). Cleared by init_contest.
+struct start_moments {
+    id_table<USER_ID_SLOTS> ids;
 
-// A new contest record in one tracked block (about 48 MB), cleared to zeros and
-// reset by init_contest. Returns null when no memory is available. Release it with
-// qor_free().
+    struct ref {
+        start_moments *table;
+        int id;
+        operator int() const
+        {
+            return table->ids.find(id, 0);
+        }
+        ref &operator=(int moment)
+        {
+            table->ids.store(id, moment);
+            return *this;
+        }
+    };
+    int operator[](int id) const
+    {
+        return ids.find(id, 0);
+    }
+    ref operator[](int id)
+    {
+        return ref{this, id};
+    }
+    // Sets the moment of id. Returns 0; -1 when id is negative or the table is full.
+    int set(int id, int moment)
+    {
+        return ids.store(id, moment);
+    }
+};
+extern start_moments starttime;
+
+// A new contest record in one zeroed tracked block (about 76 MB of address space,
+// of which only the entries filled are ever touched), reset by init_contest.
+// Returns null when no memory is available. Release it with free_contest().
 contest *new_contest();
+
+// Releases c and the blocks it owns (path_text). qor_free(c) releases the record
+// alone; its path_text, if any, then stays tracked until qor_exit(). Null: nothing.
+// Returns 0.
+int free_contest(contest *c);
 
 // Resets c: contest_id, config_loaded, user_contest, elapsed, the four counts,
 // contest_type, flags, solver, tsc_pending and tsc_skip to 0; name, root_dir and
 // problems_url to ""; last_counted and last_accepted to -1; cmp_users to empty,
-// set_score to an_empty_function2, problem_score to an_empty_function1; every
-// problem_by_id and language_by_id entry to -1 and every user_by_id entry to empty;
-// and every entry of the process-wide starttime table to 0 (so resetting one
-// contest also clears the start moments read for another). The time fields
-// start_time .. unfog_time, the three printing slots and the table entries stay.
+// set_score to an_empty_function2, problem_score to an_empty_function1; empties
+// problem_by_id, language_by_id and user_by_id (every id unknown) and the given
+// paths (path_text_used 0, the block kept); and clears the process-wide starttime
+// table (so resetting one contest also clears the start moments read for
+// another). The time fields start_time .. unfog_time, the three printing slots and
+// the table entries stay.
 // Returns 0.
 int init_contest(contest *c);
 
@@ -232,7 +354,8 @@ int init_contest(contest *c);
 // init_language: id 0; long_name, short_name, ext, note1, note2 ""; n_counted and
 // every by_status counter 0.
 // init_submit: run_id, user_id, prob_id, lang_id, status, test, time, score 0;
-// dscore 0.0; prev_submit -1; source_path and report_path "". counted stays (the
+// dscore 0.0; prev_submit -1; no archived run (archive_contest 0, archive_run -1,
+// archive_report 0) and no given path (source_at 0). counted stays (the
 // statistics pass sets it).
 // Each returns 0.
 int init_user(user *u);
@@ -240,15 +363,14 @@ int init_problem(problem *p);
 int init_language(language *l);
 int init_submit(submit *s);
 
-// Returns 1 when an entry of user_table (0 .. user_count - 1) has this id, else 0.
+// Returns 1 when a user with this id was added (found through user_by_id), else 0.
 int contest_check_user(const contest *c, int id);
 
 // Adds user `id` with at most 255 characters of name (null: empty): the next entry
 // of user_table gets flags 1 and every per-problem slot, total, count and place 0,
 // and user_by_id[id] refers to it.
 // Returns 0 when added; 1 when the id is already present (nothing changes);
-// -1 when the id lies outside 0 .. MAX_USER_ID - 1 or user_table is full (nothing
-// changes).
+// -1 when the id is negative or user_table is full (nothing changes).
 int contest_add_user(contest *c, int id, const char *name);
 
 // Adds a language: at most 99 characters of long_name, 10 of short_name, 299 of each
@@ -257,8 +379,7 @@ int contest_add_user(contest *c, int id, const char *name);
 // scheme scm, python py, python3 py, perl pl, prolog pro, CS cs, ruby ruby, php php,
 // anything else txt. language_by_id[id] becomes its index.
 // Returns 0 when added; 1 when the id is already present (nothing changes); -1 when
-// the id lies outside 0 .. MAX_LANGUAGE_ID - 1 or language_table is full (nothing
-// changes).
+// the id is negative or language_table is full (nothing changes).
 int contest_add_language(contest *c, int id, const char *long_name, const char *short_name,
                          const char *note1, const char *note2);
 
@@ -267,3 +388,7 @@ int contest_add_language(contest *c, int id, const char *long_name, const char *
 // default).
 int an_empty_function1(problem *p);
 int an_empty_function2(contest *c, int submit_index);
+
+// The source path given to add_submit_body for submission k (at most
+// GIVEN_PATH_SIZE - 1 characters), or "" when none was given or k is not an entry of submit_table.
+const char *submit_given_path(const contest *c, int k);

@@ -8,12 +8,14 @@
 #include "core/field_copy.h"
 #include "core/number_scan.h"
 #include "core/text_buf.h"
+#include "core/tracked_mem.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <string>
+#include <unordered_set>
 
 namespace
 {
@@ -40,8 +42,6 @@ int find_short_name(const contest *target, const char *name)
 // The problem id that a source submission on prob_id lands on in the target.
 int joined_problem(const contest *source, int prob_id)
 {
-    if (prob_id < 0 || prob_id >= MAX_PROBLEM_ID)
-        return -1;
     const int p = source->problem_by_id[prob_id];
     if (p < 0 || p >= in_use(source->problem_count, MAX_PROBLEMS))
         return -1;
@@ -53,34 +53,22 @@ int joined_problem(const contest *source, int prob_id)
 // ordinary submissions.
 bool target_has_room(const contest *source, const contest *target)
 {
-    // Ids the target has, or that an earlier source user takes; one scan of each
-    // table instead of a duplicate check per user.
-    std::vector<bool> user_taken(MAX_USER_ID, false);
-    for (int i = 0; i < in_use(target->user_count, MAX_USERS); i++) {
-        const int id = target->user_table[i].id;
-        if (id >= 0 && id < MAX_USER_ID)
-            user_taken[id] = true;
-    }
+    std::unordered_set<int> user_taken;
     int new_users = 0;
     for (int i = 0; i < in_use(source->user_count, MAX_USERS); i++) {
         const int id = source->user_table[i].id;
-        if (id < 0 || id >= MAX_USER_ID || user_taken[id])
+        if (id < 0 || target->user_by_id[id] || !user_taken.insert(id).second)
             continue;
-        user_taken[id] = true;
         new_users++;
     }
 
-    std::vector<bool> language_seen(MAX_LANGUAGE_ID, false);
+    std::unordered_set<int> language_seen;
     int new_languages = 0;
     for (int i = 0; i < in_use(source->language_count, MAX_LANGUAGES); i++) {
         const int id = source->language_table[i].id;
-        if (id < 0 || id >= MAX_LANGUAGE_ID || language_seen[id])
+        if (id < 0 || !language_seen.insert(id).second)
             continue;
-        language_seen[id] = true;
-        bool present = false;
-        for (int j = 0; j < in_use(target->language_count, MAX_LANGUAGES); j++)
-            present = present || target->language_table[j].id == id;
-        if (!present)
+        if (target->language_by_id[id] < 0)
             new_languages++;
     }
 
@@ -92,6 +80,35 @@ bool target_has_room(const contest *source, const contest *target)
     return in_use(target->user_count, MAX_USERS) + new_users <= MAX_USERS &&
            in_use(target->language_count, MAX_LANGUAGES) + new_languages <= MAX_LANGUAGES &&
            in_use(target->submit_count, MAX_SUBMITS) + new_submits <= MAX_SUBMITS;
+}
+
+// Appends at most GIVEN_PATH_SIZE - 1 characters of path to the contest's given
+// paths. Returns the source_at of the kept text: 0 for an empty path (nothing
+// kept), else 1 + its offset; -1 when no memory is left.
+int keep_path(contest *c, const char *path)
+{
+    const size_t len = strnlen(path, GIVEN_PATH_SIZE - 1);
+    if (len == 0)
+        return 0;
+    const int64_t need = static_cast<int64_t>(c->path_text_used) + static_cast<int64_t>(len) + 1;
+    if (need > INT32_MAX)
+        return -1;
+    if (!c->path_text || need > c->path_text_size) {
+        int64_t size = c->path_text_size > 0 ? c->path_text_size : 4096;
+        while (size < need)
+            size *= 2;
+        if (size > INT32_MAX)
+            size = INT32_MAX;
+        void *const grown = qor_realloc(c->path_text, static_cast<int32_t>(size));
+        if (!grown)
+            return -1;
+        c->path_text = static_cast<char *>(grown);
+        c->path_text_size = static_cast<int>(size);
+    }
+    const int at = c->path_text_used;
+    copy_field_n(c->path_text + at, len + 1, path, len);
+    c->path_text_used = at + static_cast<int>(len) + 1;
+    return at + 1;
 }
 
 bool earlier(const submit &a, const submit &b)
@@ -138,8 +155,17 @@ int qor_join_contests(contest *source, contest *target)
         const submit &s = source->submit_table[k];
         if (s.status >= ST_TSC_ELIMINATION)
             continue;
-        add_submit_body(target, s.user_id, joined_problem(source, s.prob_id), s.lang_id, s.status,
-                        s.test, s.time, s.score, s.source_path);
+        // a copy: the path may lie in the block that the addition grows
+        const std::string path = submit_given_path(source, k);
+        const int archive_contest = s.archive_contest;
+        const int archive_run = s.archive_run;
+        if (add_submit_body(target, s.user_id, joined_problem(source, s.prob_id), s.lang_id,
+                            s.status, s.test, s.time, s.score, path.c_str()) != 0)
+            continue;
+        // the run's archived source comes along; its report does not
+        submit &added = target->submit_table[target->submit_count - 1];
+        added.archive_contest = archive_contest;
+        added.archive_run = archive_run;
     }
     sort_submits_by_time(target);
     return 0;
@@ -149,6 +175,9 @@ int add_submit_body(contest *c, int user_id, int prob_id, int lang_id, int statu
                     int time, int score, const char *source_path)
 {
     if (c->submit_count < 0 || c->submit_count >= MAX_SUBMITS)
+        return -1;
+    const int at = keep_path(c, source_path ? source_path : "");
+    if (at < 0)
         return -1;
     submit &s = c->submit_table[c->submit_count];
     init_submit(&s);
@@ -160,7 +189,7 @@ int add_submit_body(contest *c, int user_id, int prob_id, int lang_id, int statu
     s.test = test;
     s.time = time;
     s.score = score;
-    copy_field(s.source_path, source_path ? source_path : "");
+    s.source_at = at;
     c->submit_count++;
     return 0;
 }
@@ -173,6 +202,9 @@ int add_system_event(contest *c, int status, int time)
 int sort_submits_by_time(contest *c)
 {
     const int n = in_use(c->submit_count, MAX_SUBMITS);
+    // ejudge writes its runs in time order: then one look suffices
+    if (std::is_sorted(c->submit_table, c->submit_table + n, earlier))
+        return 0;
     std::stable_sort(c->submit_table, c->submit_table + n, earlier);
     return 0;
 }

@@ -24,9 +24,11 @@
 int qor_join_contests(contest *source, contest *target);
 
 // Appends one submission: the entry at submit_count is reset with init_submit, gets
-// run_id -1 and the given values, and source_path cut to the width of its field
-// (sizeof submit::source_path - 1 characters; null gives an empty path).
-// Returns 0 when added; -1 when the submission table is full (nothing changes).
+// run_id -1 and the given values, and keeps at most GIVEN_PATH_SIZE - 1 characters
+// of source_path (null gives an empty path) in the contest's path_text, where
+// submit_given_path() finds it.
+// Returns 0 when added; -1 when the submission table is full or no memory is left
+// for the path (nothing changes).
 int add_submit_body(contest *c, int user_id, int prob_id, int lang_id, int status, int test,
                     int time, int score, const char *source_path);
 
@@ -38,7 +40,8 @@ int add_system_event(contest *c, int status, int time);
 
 // Sorts submit_table entries 0 .. submit_count - 1 by time, ascending, stably:
 // entries of equal time keep their table order (so an event placed after the
-// submissions of its second stays after them). Returns 0.
+// submissions of its second stays after them). A table already in time order is
+// only looked at, not moved. Returns 0.
 int sort_submits_by_time(contest *c);
 
 // qsort-style comparator of two submission entries (const submit *): a's time - b's

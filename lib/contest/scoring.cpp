@@ -74,9 +74,6 @@ int set_score_cpr(contest *c, int submit_index)
     s->dscore = 0.0;
     if (s->status != ST_OK)
         return 0;
-    if (s->user_id < 0 || s->user_id >= MAX_USER_ID || s->prob_id < 0 ||
-        s->prob_id >= MAX_PROBLEM_ID)
-        return 0;
     const user *const u = c->user_by_id[s->user_id];
     const int p = c->problem_by_id[s->prob_id];
     if (!u || p < 0 || p >= c->problem_count || p >= MAX_PROBLEMS)
@@ -132,8 +129,6 @@ int set_solver(contest *c, int id)
 {
     if (id == 0)
         return 0;
-    if (id < 0 || id >= MAX_USER_ID)
-        return -1;
     user *const u = c->user_by_id[id];
     if (!u)
         return -1;

@@ -55,7 +55,7 @@ int cmp_users_dacm(const void *a, const void *b);
 // Chooses user `id` as the solver of the CPR what-if view: solver becomes id and the
 // user's flags gain uf_solver.
 // Returns 0 when done, or for id 0 (nothing to do, nothing changes); -1 when no user
-// has that id, the id lying outside 0 .. MAX_USER_ID - 1 included (nothing changes).
+// has that id, a negative id included (nothing changes).
 int set_solver(contest *c, int id);
 
 // Sets Score_EPS to eps for every later comparison. Returns 0.

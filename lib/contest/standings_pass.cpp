@@ -1,7 +1,7 @@
 // contest/standings_pass.cpp - problem statistics, scores, the user sort and places.
 //
-// Each pass is one walk: over the submissions (user, problem and language found by
-// direct index), over users x problems for the totals, over the users for places.
+// Each pass is one walk: over the submissions (user, problem and language found
+// through the id tables), over users x problems for the totals, over the users for places.
 // A submission is looked up through resolve(), which refuses ids outside their
 // tables and statuses outside the per-status counters, so a submission the loader
 // could not tie to the contest is skipped instead of read out of bounds.
@@ -36,9 +36,6 @@ resolved resolve(contest *c, const submit &s)
 {
     resolved r{nullptr, -1, -1};
     if (s.status < 0 || s.status >= MAX_STATUS)
-        return r;
-    if (s.user_id < 0 || s.user_id >= MAX_USER_ID || s.prob_id < 0 || s.prob_id >= MAX_PROBLEM_ID ||
-        s.lang_id < 0 || s.lang_id >= MAX_LANGUAGE_ID)
         return r;
     const int p = c->problem_by_id[s.prob_id];
     const int l = c->language_by_id[s.lang_id];
@@ -261,11 +258,8 @@ int sort_users(contest *c)
         placed[at] = true;
     }
 
-    for (int i = 0; i < n; i++) {
-        const int id = c->user_table[i].id;
-        if (id >= 0 && id < MAX_USER_ID)
-            c->user_by_id[id] = &c->user_table[i];
-    }
+    for (int i = 0; i < n; i++)
+        c->user_by_id.ids.store(c->user_table[i].id, i);
     return 0;
 }
 

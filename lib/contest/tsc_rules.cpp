@@ -72,8 +72,6 @@ int tsc_validate(contest *c, int submit_index)
     if (submit_index < 0 || submit_index >= in_use(c->submit_count, MAX_SUBMITS))
         return 0;
     submit &s = c->submit_table[submit_index];
-    if (s.user_id < 0 || s.user_id >= MAX_USER_ID || s.prob_id < 0 || s.prob_id >= MAX_PROBLEM_ID)
-        return 0;
     user *const u = c->user_by_id[s.user_id];
     const int p = c->problem_by_id[s.prob_id];
     if (!u || p < 0 || p >= in_use(c->problem_count, MAX_PROBLEMS))

@@ -89,7 +89,11 @@ int32_t lowest_free_slot()
 
 } // namespace
 
-void *qor_alloc(int32_t size)
+namespace
+{
+
+// qor_alloc and qor_calloc: a new block from `obtain` in the lowest free slot.
+template <typename Obtain> void *track_new_block(int32_t size, Obtain obtain)
 {
     if (size < 0)
         return nullptr;
@@ -101,7 +105,7 @@ void *qor_alloc(int32_t size)
         slot = n_allocated++;
     }
     // A block of 0 bytes is still a distinct, trackable address.
-    void *const block = std::malloc(size == 0 ? 1 : static_cast<size_t>(size));
+    void *const block = obtain(size == 0 ? 1 : static_cast<size_t>(size));
     if (!block)
         return nullptr;
     try {
@@ -112,6 +116,18 @@ void *qor_alloc(int32_t size)
     }
     allocated[slot] = block;
     return block;
+}
+
+} // namespace
+
+void *qor_alloc(int32_t size)
+{
+    return track_new_block(size, [](size_t n) { return std::malloc(n); });
+}
+
+void *qor_calloc(int32_t size)
+{
+    return track_new_block(size, [](size_t n) { return std::calloc(1, n); });
 }
 
 void *qor_realloc(void *p, int32_t size)

@@ -24,6 +24,11 @@ extern int32_t n_allocated; // slots in use (high-water mark); only qor_exit() l
 // (the chosen slot stays free; a new slot still counts in n_allocated).
 void *qor_alloc(int32_t size);
 
+// As qor_alloc, but the block is all zero bytes. A large block comes straight
+// from the system as untouched pages, which cost no memory until they are written,
+// so a record sized for the largest case costs what its user fills.
+void *qor_calloc(int32_t size);
+
 // Resizes tracked block p, keeping its slot. p null: as qor_alloc(size).
 // Returns the block's (possibly moved) address; null when p is not tracked or size
 // is negative (nothing changes), or when size is 0 (p is released, its slot freed).

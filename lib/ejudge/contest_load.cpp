@@ -111,11 +111,18 @@ int ej_read_problemset(const char *text, contest *c)
         text = "";
     int number = 0;
     read_int(text, &number);
+    ej_too_large = {nullptr, 0, 0};
     const bool loaded = read_contest_state(c, number) >= 0 && read_ejudge_conf(c) >= 0;
+    const ej_overflow config_overflow = ej_too_large;
     // The fallback directory is the contest number as given, but never anything
     // that could lead the path out of the contests root.
     const std::string dir = loaded             ? std::string(c->root_dir)
                             : all_digits(text) ? std::string(text)
                                                : std::to_string(number);
-    return qor_read_ej_ext(c, runlog_path(dir.c_str()).c_str());
+    const int result = qor_read_ej_ext(c, runlog_path(dir.c_str()).c_str());
+    if (result == 0 && config_overflow.what && loaded) {
+        ej_too_large = config_overflow;
+        return -2;
+    }
+    return result;
 }

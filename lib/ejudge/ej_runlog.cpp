@@ -19,6 +19,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "contest/contest.h"
 #include "core/field_copy.h"
@@ -110,13 +111,34 @@ std::string archive_path(const char *kind, int contest_id, int run_id)
     return path;
 }
 
-// The longest archive path: the contests root, a contest number of 11 characters,
-// "/var/archive/xmlreports/", three digits with their slashes and a run number.
-static_assert(sizeof ejudge_contests_path - 1 + 1 + 11 + 24 + 6 + 10 + 1 <=
-                  sizeof(submit::source_path),
-              "archive paths fit source_path");
-static_assert(sizeof(submit::report_path) == sizeof(submit::source_path),
-              "report_path as wide as source_path");
+// Copies path into dst (size bytes) like copy_field. Returns its whole length.
+int put_path(const std::string &path, char *dst, size_t size)
+{
+    if (dst && size > 0)
+        copy_field(dst, size, path.c_str());
+    return path.size() > INT_MAX ? INT_MAX : static_cast<int>(path.size());
+}
+
+// The submission at k of c, or null.
+const submit *submission(const contest *c, int k)
+{
+    if (!c || k < 0 || k >= c->submit_count || k >= MAX_SUBMITS)
+        return nullptr;
+    return &c->submit_table[k];
+}
+
+// What one runlog holds beyond the record's capacity. Ids refused for want of room
+// are remembered, so that each is counted once.
+struct overflow_count {
+    long long runs = 0; // every run that makes a submission, stored or not
+    bool runs_over = false;
+    std::unordered_set<int> users, problems, languages;
+
+    bool any() const
+    {
+        return runs_over || !users.empty() || !problems.empty() || !languages.empty();
+    }
+};
 
 int status_code(const char *text)
 {
@@ -171,20 +193,21 @@ void read_header(contest *c)
         c->elapsed = c->duration;
 }
 
-void read_user(contest *c)
+void read_user(contest *c, overflow_count &over)
 {
     const int id = attr_int("id");
     char name[attr_buf_size];
     get_attr_value("name", name, sizeof name);
-    if (id < 0 || id >= MAX_USER_ID || c->user_count >= MAX_USERS)
+    if (id < 0 || c->user_by_id[id])
         return;
-    contest_add_user(c, id, name);
+    if (contest_add_user(c, id, name) < 0)
+        over.users.insert(id);
 }
 
-void read_problem(contest *c)
+void read_problem(contest *c, overflow_count &over)
 {
     const int id = attr_int("id");
-    if (id < 0 || id >= MAX_PROBLEM_ID || c->problem_by_id[id] != -1)
+    if (id < 0 || c->problem_by_id[id] != -1)
         return;
     char long_name[attr_buf_size];
     get_attr_value("long_name", long_name, sizeof long_name);
@@ -193,17 +216,22 @@ void read_problem(contest *c)
         for (int i = 0; i < c->problem_count && i < MAX_PROBLEMS; i++) {
             problem &p = c->problem_table[i];
             if (std::strcmp(p.long_name, long_name) == 0) {
-                c->problem_by_id[id] = i;
+                if (c->problem_by_id.bind(id, i) != 0) {
+                    over.problems.insert(id);
+                    return;
+                }
                 p.id = id;
                 return;
             }
         }
     }
-    if (c->problem_count < 0 || c->problem_count >= MAX_PROBLEMS)
+    if (c->problem_count < 0 || c->problem_count >= MAX_PROBLEMS ||
+        c->problem_by_id.bind(id, c->problem_count) != 0) {
+        over.problems.insert(id);
         return;
+    }
     problem &p = c->problem_table[c->problem_count];
     init_problem(&p);
-    c->problem_by_id[id] = c->problem_count;
     p.id = id;
     char short_name[attr_buf_size];
     get_attr_value("short_name", short_name, sizeof short_name);
@@ -212,28 +240,29 @@ void read_problem(contest *c)
     c->problem_count++;
 }
 
-void read_language(contest *c)
+void read_language(contest *c, overflow_count &over)
 {
     const int id = attr_int("id");
     char long_name[attr_buf_size];
     char short_name[attr_buf_size];
     get_attr_value("long_name", long_name, sizeof long_name);
     get_attr_value("short_name", short_name, sizeof short_name);
-    if (id < 0 || id >= MAX_LANGUAGE_ID || c->language_count >= MAX_LANGUAGES)
+    if (id < 0 || c->language_by_id[id] >= 0)
         return;
-    contest_add_language(c, id, long_name, short_name, "", "");
+    if (contest_add_language(c, id, long_name, short_name, "", "") < 0)
+        over.languages.insert(id);
 }
 
-void read_run(contest *c)
+void read_run(contest *c, overflow_count &over)
 {
     const int user_id = attr_int("user_id");
     char status[attr_buf_size];
     get_attr_value("status", status, sizeof status);
-    const bool user_in_range = user_id >= 0 && user_id < MAX_USER_ID;
 
     if (std::strcmp(status, "VS") == 0) {
-        if (user_in_range)
-            starttime[user_id] = attr_int("time");
+        // a start that finds no room belongs to a user past the table
+        if (user_id >= 0 && starttime.set(user_id, attr_int("time")) != 0)
+            over.users.insert(user_id);
         return;
     }
     if (std::strcmp(status, "IG") == 0)
@@ -242,14 +271,14 @@ void read_run(contest *c)
     const int run_id = attr_int("run_id");
     const int prob_id = attr_int("prob_id");
     const int lang_id = attr_int("lang_id");
-    if (c->submit_count < 0 || c->submit_count >= MAX_SUBMITS || run_id < 0)
+    if (run_id < 0 || !c->user_by_id[user_id] || c->problem_by_id[prob_id] < 0 ||
+        c->language_by_id[lang_id] < 0)
         return;
-    if (!user_in_range || !c->user_by_id[user_id])
+    over.runs++;
+    if (c->submit_count < 0 || c->submit_count >= MAX_SUBMITS) {
+        over.runs_over = true;
         return;
-    if (prob_id < 0 || prob_id >= MAX_PROBLEM_ID || c->problem_by_id[prob_id] < 0)
-        return;
-    if (lang_id < 0 || lang_id >= MAX_LANGUAGE_ID || c->language_by_id[lang_id] < 0)
-        return;
+    }
 
     submit &s = c->submit_table[c->submit_count];
     init_submit(&s);
@@ -266,12 +295,59 @@ void read_run(contest *c)
         s.test++;
     s.prob_id = prob_id;
     s.lang_id = lang_id;
-    copy_field(s.source_path, archive_path("runs", c->contest_id, run_id).c_str());
-    copy_field(s.report_path, archive_path("xmlreports", c->contest_id, run_id).c_str());
+    s.archive_contest = c->contest_id;
+    s.archive_run = run_id;
+    s.archive_report = 1;
     c->submit_count++;
 }
 
+// Notes in ej_too_large the first kind of entry that did not fit, in the order
+// runs, users, problems, languages.
+void note_overflow(const contest *c, const overflow_count &over)
+{
+    if (over.runs_over)
+        ej_too_large = {"runs", over.runs, MAX_SUBMITS};
+    else if (!over.users.empty())
+        ej_too_large = {"users",
+                        static_cast<long long>(c->user_count) +
+                            static_cast<long long>(over.users.size()),
+                        MAX_USERS};
+    else if (!over.problems.empty())
+        ej_too_large = {"problems",
+                        static_cast<long long>(c->problem_count) +
+                            static_cast<long long>(over.problems.size()),
+                        MAX_PROBLEMS};
+    else if (!over.languages.empty())
+        ej_too_large = {"languages",
+                        static_cast<long long>(c->language_count) +
+                            static_cast<long long>(over.languages.size()),
+                        MAX_LANGUAGES};
+}
+
 } // namespace
+
+ej_overflow ej_too_large = {nullptr, 0, 0};
+
+int ej_source_path(const contest *c, int k, char *dst, size_t size)
+{
+    const submit *const s = submission(c, k);
+    if (!s)
+        return put_path("", dst, size) - 1;
+    const char *const given = submit_given_path(c, k);
+    if (given[0] != '\0' || s->archive_run < 0)
+        return put_path(given, dst, size);
+    return put_path(archive_path("runs", s->archive_contest, s->archive_run), dst, size);
+}
+
+int ej_report_path(const contest *c, int k, char *dst, size_t size)
+{
+    const submit *const s = submission(c, k);
+    if (!s)
+        return put_path("", dst, size) - 1;
+    if (s->archive_run < 0 || !s->archive_report)
+        return put_path("", dst, size);
+    return put_path(archive_path("xmlreports", s->archive_contest, s->archive_run), dst, size);
+}
 
 int ej_time_convert(const char *text)
 {
@@ -312,6 +388,7 @@ int ej_time_convert(const char *text)
 int qor_read_ej_ext(contest *c, const char *path)
 {
     std::fflush(nullptr);
+    ej_too_large = {nullptr, 0, 0};
     if (!c || !path)
         return -1;
     file_ptr in(std::fopen(path, "r"));
@@ -320,6 +397,7 @@ int qor_read_ej_ext(contest *c, const char *path)
     if (c->root_dir[0] == '\0')
         init_contest(c);
 
+    overflow_count over;
     char line[1000];
     while (std::fgets(line, sizeof line, in.get())) {
         norm(line);
@@ -331,14 +409,17 @@ int qor_read_ej_ext(contest *c, const char *path)
         } else if (check_xml_tag("runlog") == XML_OPEN) {
             read_header(c);
         } else if (check_xml_tag("user") == XML_SELF_CLOSE) {
-            read_user(c);
+            read_user(c, over);
         } else if (check_xml_tag("problem") == XML_SELF_CLOSE) {
-            read_problem(c);
+            read_problem(c, over);
         } else if (check_xml_tag("language") == XML_SELF_CLOSE) {
-            read_language(c);
+            read_language(c, over);
         } else if (check_xml_tag("run") == XML_SELF_CLOSE) {
-            read_run(c);
+            read_run(c, over);
         }
     }
-    return 0;
+    if (!over.any())
+        return 0;
+    note_overflow(c, over);
+    return -2;
 }

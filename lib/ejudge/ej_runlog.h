@@ -18,7 +18,22 @@
 // table, so it is single-threaded.
 #pragma once
 
+#include <cstddef>
+
 struct contest;
+
+// What the last qor_read_ej_ext or ej_read_problemset (ejudge/contest_load.h)
+// found too large for a contest record: `what` names the kind of entry ("runs",
+// "users", "problems" or "languages"), `count` how many the files hold and
+// `limit` the record's capacity (MAX_SUBMITS, MAX_USERS, MAX_PROBLEMS,
+// MAX_LANGUAGES). `what` is null when everything fit. Reset at the start of each
+// of the two calls.
+struct ej_overflow {
+    const char *what;
+    long long count;
+    int limit;
+};
+extern ej_overflow ej_too_large;
 
 // Debugging overrides, -1 (off) at start; the library never sets them.
 // qor_lib_debug_forced_duration >= 0 replaces the duration read from the header;
@@ -49,15 +64,33 @@ int ej_time_convert(const char *text);
 //     unknown texts give 10, "CF" gives 6); a negative score is stored as 0; with
 //     passed_mode="yes" a run that failed on a test (RT, TL, ML, PE, WA) stores the
 //     failed test, the passed count + 1.
-//   - refused without a message: users, problems, languages whose id lies outside
-//     their id table or that find their table full, a problem id already present,
-//     runs with a negative run id, runs whose user, problem or language was not
-//     declared before them, runs beyond the submission table.
-//   - archive paths: source_path "<ejudge_contests_path>/<contest_id>/var/archive/
-//     runs/D/D/D/%06d" and report_path ".../var/archive/xmlreports/D/D/D/%06d",
-//     with the run id's base-32 digits (run id / 32768, / 1024, / 32, each mod 32,
-//     written 0-9A-V); the fields are wide enough for any settings.
+//   - skipped without a message: users, problems and languages with a negative id,
+//     a problem id already present, runs with a negative run id, runs whose user,
+//     problem or language was not declared before them.
+//   - ids are any non-negative int; users, problems, languages and runs past the
+//     record's capacity (contest/contest.h) are not stored, but the whole file is
+//     still read and counted, and the first kind that did not fit is noted in
+//     ej_too_large.
+//   - each run keeps the contest number of the header (archive_contest) and its
+//     run id (archive_run), from which ej_source_path and ej_report_path build the
+//     paths of its archived source and report.
 // Missing numeric attributes count as 0.
 // Returns 0 when the file was read; -1 when it cannot be opened or c or path is
-// null (no message, c is unchanged).
+// null (no message, c is unchanged); -2 when the file holds more than the record
+// can (no message; ej_too_large says what): c then holds only part of the contest
+// and must not be shown as its standings.
 int qor_read_ej_ext(contest *c, const char *path);
+
+// Writes the path of submission k's archived source into dst: at most size - 1
+// characters, then a zero byte (nothing when size is 0). The path is the one
+// given to add_submit_body, else for a run read from a runlog (or merged from
+// one) "<ejudge_contests_path>/<contest>/var/archive/runs/D/D/D/%06d" with the
+// contest number of its runlog and its run id, D the run id's base-32 digits (run
+// id / 32768, / 1024, / 32, each mod 32, written 0-9A-V); else "".
+// Returns the length of the whole path (larger than size - 1 when it was cut);
+// -1 when k is not an entry of c's submission table (dst "").
+int ej_source_path(const contest *c, int k, char *dst, size_t size);
+
+// As ej_source_path for the run's report, ".../var/archive/xmlreports/D/D/D/%06d";
+// "" for a submission not read from a runlog.
+int ej_report_path(const contest *c, int k, char *dst, size_t size);

@@ -23,8 +23,11 @@
 #include "core/file_ptr.h"
 #include "core/number_scan.h"
 #include "ejudge/checker_id.h"
+#include "ejudge/ej_runlog.h"
 #include "site/site_config.h"
 #include "xml/text_norm.h"
+
+int ej_identify_checkers = 1;
 
 namespace
 {
@@ -242,6 +245,7 @@ class cfg_reader
     char default_in_[100] = "";
     char default_out_[100] = "";
     int tester_vm_ = 0;
+    int dropped_ = 0; // problem sections past the table
 };
 
 void cfg_reader::contest_keys(const char *text)
@@ -345,9 +349,10 @@ void cfg_reader::close_problem()
         copy_field(p.output_file, default_out_);
     if (!stored()) {
         prepare_entry(scratch_);
+        dropped_++;
         return;
     }
-    if (p.checker_id == 0)
+    if (p.checker_id == 0 && ej_identify_checkers)
         find_own_checker(p, c_->root_dir);
     c_->problem_count++;
     prepare_entry(current());
@@ -410,6 +415,9 @@ void cfg_reader::finish()
                 c_->problem_table[i].max_vm_size = tester_vm_;
     }
     c_->config_loaded = 1;
+    if (dropped_ > 0)
+        ej_too_large = {"problems", static_cast<long long>(c_->problem_count) + dropped_,
+                        MAX_PROBLEMS};
 }
 
 } // namespace

@@ -9,6 +9,13 @@
 
 struct contest;
 
+// 1 (the default): read_ejudge_conf identifies the contest's own checker of every
+// problem without a standard one (which reads the checker files and may write the
+// messages of checker_id.h); 0: it does not, and checker_id, checker_file and
+// checker_lang of such problems stay 0 and empty. A program that only shows
+// standings sets 0.
+extern int ej_identify_checkers;
+
 // Largest memory limit stored, in megabytes: a limit times 1024 (kilobytes) still
 // fits in an int. Larger limits are stored as this value.
 enum { MAX_VM_SIZE_MB = 2097151 };
@@ -19,7 +26,8 @@ enum { MAX_VM_SIZE_MB = 2097151 };
 //     (minutes; -1 when the key is absent; a duration of 0 takes the fog time),
 //     flag_virtual and flag_no_failed_test_view;
 //   - problem_table/problem_count, one entry per concrete [problem] section in
-//     file order, at most MAX_PROBLEMS (further sections are not stored); a last
+//     file order, at most MAX_PROBLEMS (further sections are not stored, but
+//     counted: ej_too_large of ejudge/ej_runlog.h then names "problems"); a last
 //     section that the end of the file closes is counted too. Abstract problems
 //     give the defaults of memory limit, time limit and input/output files.
 //     Memory limits are stored in megabytes ("256M" 256, "1G" 1024, "262144K"
@@ -27,7 +35,8 @@ enum { MAX_VM_SIZE_MB = 2097151 };
 //     is), at most MAX_VM_SIZE_MB; time limits in milliseconds. A problem without a
 //     standard checker gets the contest's own (checkers/check_<name>: the known
 //     compiled checker gives id 9, else the last source file found sets
-//     checker_file and checker_lang 1 C, 2 C++, 3 Java, 4 Pascal, 5 Delphi, 6 jar).
+//     checker_file and checker_lang 1 C, 2 C++, 3 Java, 4 Pascal, 5 Delphi, 6 jar),
+//     unless ej_identify_checkers is 0.
 //     A path that does not fit its field is not stored (the field stays empty).
 //   - config_loaded = 1.
 // Writes the messages of checker_id.h for a missing or unknown compiled checker,

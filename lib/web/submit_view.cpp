@@ -12,6 +12,7 @@
 #include "web/submit_view.h"
 
 #include "contest/contest.h"
+#include "ejudge/ej_runlog.h"
 #include "web/cgi_params.h"
 #include "web/html_page.h"
 #include "web/web_tables_private.h"
@@ -101,9 +102,7 @@ int submit_index_valid(const contest *c, int index)
     const submit &s = c->submit_table[index];
     if (s.status < 0 || s.status >= MAX_STATUS)
         return 0;
-    if (s.user_id < 0 || s.user_id >= MAX_USER_ID || !c->user_by_id[s.user_id])
-        return 0;
-    if (s.prob_id < 0 || s.prob_id >= MAX_PROBLEM_ID)
+    if (!c->user_by_id[s.user_id])
         return 0;
     const int p = c->problem_by_id[s.prob_id];
     return p >= 0 && p < c->problem_count && p < MAX_PROBLEMS;
@@ -116,7 +115,10 @@ int print_submit(contest *c, int index)
         return end_page(-1);
     }
     const submit &s = c->submit_table[index];
-    const gz_ptr in = open_source(s.source_path);
+    std::string path(ej_source_path(c, index, nullptr, 0) + 1, '\0');
+    ej_source_path(c, index, &path[0], path.size());
+    path.pop_back();
+    const gz_ptr in = open_source(path.c_str());
     if (!in) {
         html_out_error("No submission source!");
         return end_page(-2);

@@ -19,8 +19,9 @@ int submit_index_valid(const contest *c, int index);
 // Prints the whole page for the submission at index on standard output and
 // flushes it: the selector of the same user's counted submissions on the same
 // problem (newest first, the shown one selected), the heading with run number,
-// team, problem and result, and the source read from its source_path, or from
-// source_path with ".gz" appended when the first cannot be opened.
+// team, problem and result, and the source read from its source path
+// (ej_source_path of ejudge/ej_runlog.h), or from that path with ".gz" appended
+// when the first cannot be opened.
 // Returns 0 when the page was printed; -1 when submit_index_valid() refuses the
 // index (the error page "No such submission!" is printed); -2 when neither file
 // opens (the error page "No submission source!" is printed). Error pages come

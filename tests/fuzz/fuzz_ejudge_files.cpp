@@ -108,7 +108,7 @@ void check_record(const contest *c)
     FUZZ_CHECK(terminated(c->name) && terminated(c->root_dir) && terminated(c->problems_url));
     for (int i = 0; i < c->user_count; ++i) {
         const user &u = c->user_table[i];
-        FUZZ_CHECK(u.id >= 0 && u.id < MAX_USER_ID && c->user_by_id[u.id] == &u);
+        FUZZ_CHECK(u.id >= 0 && c->user_by_id[u.id] == &u);
         FUZZ_CHECK(terminated(u.name));
     }
     for (int i = 0; i < c->problem_count; ++i) {
@@ -121,20 +121,20 @@ void check_record(const contest *c)
     }
     for (int i = 0; i < c->language_count; ++i) {
         const language &l = c->language_table[i];
-        FUZZ_CHECK(l.id >= 0 && l.id < MAX_LANGUAGE_ID && c->language_by_id[l.id] == i);
+        FUZZ_CHECK(l.id >= 0 && c->language_by_id[l.id] == i);
         FUZZ_CHECK(std::strlen(l.short_name) <= 10 && terminated(l.ext));
     }
     for (int i = 0; i < c->submit_count; ++i) {
         const submit &s = c->submit_table[i];
-        FUZZ_CHECK(s.user_id >= 0 && s.user_id < MAX_USER_ID && c->user_by_id[s.user_id]);
-        FUZZ_CHECK(s.prob_id >= 0 && s.prob_id < MAX_PROBLEM_ID);
+        FUZZ_CHECK(s.user_id >= 0 && c->user_by_id[s.user_id]);
+        FUZZ_CHECK(s.prob_id >= 0);
         const int p = c->problem_by_id[s.prob_id];
         FUZZ_CHECK(p >= 0 && p < c->problem_count);
-        FUZZ_CHECK(s.lang_id >= 0 && s.lang_id < MAX_LANGUAGE_ID);
+        FUZZ_CHECK(s.lang_id >= 0);
         const int l = c->language_by_id[s.lang_id];
         FUZZ_CHECK(l >= 0 && l < c->language_count);
         FUZZ_CHECK(s.status >= 0 && s.status < MAX_STATUS && s.score >= 0 && s.run_id >= 0);
-        FUZZ_CHECK(terminated(s.source_path) && terminated(s.report_path));
+        FUZZ_CHECK(s.archive_run == s.run_id && s.archive_report == 1);
     }
 }
 

@@ -42,8 +42,8 @@ class ContestMerge : public testing::Test
     }
     void TearDown() override
     {
-        qor_free(source);
-        qor_free(target);
+        free_contest(source);
+        free_contest(target);
     }
     contest *source = nullptr;
     contest *target = nullptr;
@@ -54,8 +54,9 @@ TEST_F(ContestMerge, AddSubmitBodyResetsAndFillsTheEntry)
     submit &s = target->submit_table[0];
     s.dscore = 3.5;
     s.prev_submit = 17;
-    copy_field(s.report_path, "old report");
-    const std::string long_path(sizeof s.source_path + 50, 'p');
+    s.archive_run = 9;
+    s.archive_report = 1;
+    const std::string long_path(GIVEN_PATH_SIZE + 50, 'p');
     EXPECT_EQ(0, add_submit_body(target, 5, 6, 7, ST_WA, 3, 600, 12, long_path.c_str()));
     EXPECT_EQ(1, target->submit_count);
     EXPECT_EQ(-1, s.run_id);
@@ -68,11 +69,17 @@ TEST_F(ContestMerge, AddSubmitBodyResetsAndFillsTheEntry)
     EXPECT_EQ(12, s.score);
     EXPECT_EQ(0.0, s.dscore);
     EXPECT_EQ(-1, s.prev_submit);
-    EXPECT_EQ(std::string(sizeof s.source_path - 1, 'p'), s.source_path);
-    EXPECT_STREQ("", s.report_path);
+    EXPECT_EQ(std::string(GIVEN_PATH_SIZE - 1, 'p'), submit_given_path(target, 0));
+    EXPECT_EQ(-1, s.archive_run);
+    EXPECT_EQ(0, s.archive_report);
 
     EXPECT_EQ(0, add_submit_body(target, 5, 6, 7, ST_OK, 1, 700, 0, nullptr));
-    EXPECT_STREQ("", target->submit_table[1].source_path);
+    EXPECT_STREQ("", submit_given_path(target, 1));
+    EXPECT_EQ(0, add_submit_body(target, 5, 6, 7, ST_OK, 1, 800, 0, "third"));
+    EXPECT_STREQ("third", submit_given_path(target, 2));
+    EXPECT_EQ(std::string(GIVEN_PATH_SIZE - 1, 'p'), submit_given_path(target, 0));
+    EXPECT_STREQ("", submit_given_path(target, 3));
+    EXPECT_STREQ("", submit_given_path(target, -1));
 }
 
 TEST_F(ContestMerge, SystemEventBelongsToNobody)
@@ -86,7 +93,7 @@ TEST_F(ContestMerge, SystemEventBelongsToNobody)
     EXPECT_EQ(-1, s.test);
     EXPECT_EQ(14400, s.time);
     EXPECT_EQ(-1, s.score);
-    EXPECT_STREQ("", s.source_path);
+    EXPECT_STREQ("", submit_given_path(target, 0));
 }
 
 TEST_F(ContestMerge, FullSubmissionTableRefusesMore)
@@ -197,7 +204,7 @@ TEST_F(ContestMerge, JoinMatchesProblemsByShortName)
     EXPECT_EQ(-1, b.run_id);
     EXPECT_EQ(-1, b.prev_submit);
     EXPECT_EQ(0.0, b.dscore);
-    EXPECT_STREQ("b.pas", b.source_path);
+    EXPECT_STREQ("b.pas", submit_given_path(target, 0));
     const submit &a = target->submit_table[2];
     EXPECT_EQ(12, a.user_id);
     EXPECT_EQ(8, a.prob_id);
@@ -254,7 +261,6 @@ TEST_F(ContestMerge, JoinRefusesWhatTheTargetCannotHold)
 
 TEST_F(ContestMerge, JoinThatExactlyFillsTheUserTableIsAccepted)
 {
-    static_assert(MAX_USERS <= MAX_USER_ID, "every entry can have an id of its own");
     add_problem(source, 1, "A");
     add_problem(target, 1, "A");
     for (int id = 0; id < MAX_USERS - 2; id++)
@@ -264,11 +270,9 @@ TEST_F(ContestMerge, JoinThatExactlyFillsTheUserTableIsAccepted)
     EXPECT_EQ(0, qor_join_contests(source, target));
     EXPECT_EQ(MAX_USERS, target->user_count);
 
-    if (MAX_USERS < MAX_USER_ID) {
-        contest_add_user(source, MAX_USERS, "w");
-        EXPECT_EQ(-2, qor_join_contests(source, target));
-        EXPECT_EQ(MAX_USERS, target->user_count);
-    }
+    contest_add_user(source, MAX_USERS, "w");
+    EXPECT_EQ(-2, qor_join_contests(source, target));
+    EXPECT_EQ(MAX_USERS, target->user_count);
 }
 
 TEST_F(ContestMerge, JoinOfAContestIntoItselfEnds)

@@ -45,12 +45,12 @@ TEST_F(Contest, NewContestIsResetAndTracked)
     EXPECT_EQ(&an_empty_function2, c->set_score);
     EXPECT_EQ(&an_empty_function1, c->problem_score);
     EXPECT_EQ(nullptr, c->print_header);
-    for (int id = 0; id < MAX_PROBLEM_ID; id++)
-        ASSERT_EQ(-1, c->problem_by_id[id]) << id;
-    for (int id = 0; id < MAX_LANGUAGE_ID; id++)
-        ASSERT_EQ(-1, c->language_by_id[id]) << id;
-    for (int id = 0; id < MAX_USER_ID; id++)
-        ASSERT_EQ(nullptr, c->user_by_id[id]) << id;
+    for (const int id : {0, 1, 9999, 30000, 1000000, INT_MAX, -1, INT_MIN}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(-1, c->problem_by_id[id]);
+        EXPECT_EQ(-1, c->language_by_id[id]);
+        EXPECT_EQ(nullptr, c->user_by_id[id]);
+    }
     EXPECT_EQ(0, starttime[17]);
 }
 
@@ -135,16 +135,20 @@ TEST_F(Contest, AddUserCutsLongNames)
     EXPECT_STREQ("", c->user_table[1].name);
 }
 
-TEST_F(Contest, AddUserRefusesIdsOutsideTheTable)
+TEST_F(Contest, AddUserRefusesNegativeIdsAndTakesAnyOther)
 {
-    for (const int id : {-1, int{MAX_USER_ID}, MAX_USER_ID + 5, INT_MIN}) {
+    for (const int id : {-1, INT_MIN}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(-1, contest_add_user(c, id, "x"));
         EXPECT_EQ(0, c->user_count);
     }
-    EXPECT_EQ(0, contest_add_user(c, 0, "zero"));
-    EXPECT_EQ(0, contest_add_user(c, MAX_USER_ID - 1, "last"));
-    EXPECT_EQ(&c->user_table[1], c->user_by_id[MAX_USER_ID - 1]);
+    const int ids[] = {0, 30000, 31001, 1000000, INT_MAX};
+    for (const int id : ids)
+        ASSERT_EQ(0, contest_add_user(c, id, "u")) << id;
+    for (int i = 0; i < 5; i++)
+        EXPECT_EQ(&c->user_table[i], c->user_by_id[ids[i]]) << ids[i];
+    EXPECT_EQ(1, contest_add_user(c, INT_MAX, "again"));
+    EXPECT_EQ(nullptr, c->user_by_id[31000]);
 }
 
 TEST_F(Contest, AddUserRefusesWhenTableIsFull)
@@ -207,13 +211,14 @@ TEST_F(Contest, AddLanguageRefusals)
     EXPECT_EQ(1, contest_add_language(c, 3, "Other", "fpc", "", ""));
     EXPECT_STREQ("GNU C", c->language_table[0].long_name);
     EXPECT_EQ(-1, contest_add_language(c, -1, "x", "gcc", "", ""));
-    EXPECT_EQ(-1, contest_add_language(c, MAX_LANGUAGE_ID, "x", "gcc", "", ""));
-    EXPECT_EQ(1, c->language_count);
+    EXPECT_EQ(0, contest_add_language(c, 1000000, "x", "gcc", "", ""));
+    EXPECT_EQ(1, c->language_by_id[1000000]);
+    EXPECT_EQ(2, c->language_count);
     for (int id = 4; c->language_count < MAX_LANGUAGES; id++)
         ASSERT_EQ(0, contest_add_language(c, id, "x", "gcc", nullptr, nullptr));
-    EXPECT_EQ(-1, contest_add_language(c, 900, "x", "gcc", "", ""));
+    EXPECT_EQ(-1, contest_add_language(c, 900000, "x", "gcc", "", ""));
     EXPECT_EQ(MAX_LANGUAGES, c->language_count);
-    EXPECT_EQ(-1, c->language_by_id[900]);
+    EXPECT_EQ(-1, c->language_by_id[900000]);
 }
 
 TEST_F(Contest, EntryResetsClearTheirFields)
@@ -245,8 +250,9 @@ TEST_F(Contest, EntryResetsClearTheirFields)
     EXPECT_EQ(0, s.score);
     EXPECT_EQ(0.0, s.dscore);
     EXPECT_EQ(-1, s.prev_submit);
-    EXPECT_STREQ("", s.source_path);
-    EXPECT_STREQ("", s.report_path);
+    EXPECT_EQ(-1, s.archive_run);
+    EXPECT_EQ(0, s.archive_report);
+    EXPECT_EQ(0, s.source_at);
 
     user &u = c->user_table[0];
     std::memset(&u, 0x5a, sizeof u);

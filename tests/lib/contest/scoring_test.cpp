@@ -222,7 +222,7 @@ TEST_F(Scoring, SetSolverRefusals)
         int id;
         int result;
     };
-    const solver_case cases[] = {{0, 0}, {8, -1}, {-1, -1}, {MAX_USER_ID, -1}, {INT_MIN, -1}};
+    const solver_case cases[] = {{0, 0}, {8, -1}, {-1, -1}, {30000, -1}, {INT_MIN, -1}};
     for (const auto &e : cases) {
         SCOPED_TRACE(e.id);
         EXPECT_EQ(e.result, set_solver(c, e.id));

@@ -344,12 +344,12 @@ TEST_F(StandingsPass, SubmissionsOutsideTheContestAreSkipped)
     const bad_case cases[] = {
         {"unknown user", 2, 10, lang, ST_OK},
         {"negative user id", -1, 10, lang, ST_OK},
-        {"user id past the table", MAX_USER_ID, 10, lang, ST_OK},
+        {"large unknown user id", 1000000, 10, lang, ST_OK},
         {"unknown problem", 1, 11, lang, ST_OK},
-        {"problem id past the table", 1, MAX_PROBLEM_ID, lang, ST_OK},
+        {"large unknown problem id", 1, INT_MAX, lang, ST_OK},
         {"negative problem id", 1, INT_MIN, lang, ST_OK},
         {"unknown language", 1, 10, 2, ST_OK},
-        {"language id past the table", 1, 10, MAX_LANGUAGE_ID, ST_OK},
+        {"large unknown language id", 1, 10, 1000000, ST_OK},
         {"status past the counters", 1, 10, lang, MAX_STATUS},
         {"negative status", 1, 10, lang, -1},
     };

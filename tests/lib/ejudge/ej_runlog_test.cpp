@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -41,7 +42,7 @@ class EjRunlog : public testing::Test
         qor_lib_debug_forced_duration = -1;
         qor_lib_debug_forced_curtime = -1;
         copy_field(ejudge_contests_path, "R");
-        std::memset(starttime, 0, sizeof starttime);
+        starttime.ids.clear();
         std::memset(&cur_xml_line, 0, sizeof cur_xml_line);
         qor_err = 0;
         ASSERT_NE("", dir_);
@@ -65,6 +66,20 @@ class EjRunlog : public testing::Test
     int read_text(const std::string &text)
     {
         return qor_read_ej_ext(c_, write(text).c_str());
+    }
+
+    // The archive paths of submission k.
+    std::string source_path(int k) const
+    {
+        char buf[2000] = "";
+        ej_source_path(c_, k, buf, sizeof buf);
+        return buf;
+    }
+    std::string report_path(int k) const
+    {
+        char buf[2000] = "";
+        ej_report_path(c_, k, buf, sizeof buf);
+        return buf;
     }
 
     const qor_test::temp_dir tmp_{"ej_runlog_test"};
@@ -299,10 +314,9 @@ TEST_F(EjRunlog, ArchivePathsUseBase32Directories)
     ASSERT_EQ(static_cast<int>(std::size(cases)), c_->submit_count);
     for (int i = 0; i < c_->submit_count; i++) {
         SCOPED_TRACE(cases[i].run_id);
-        EXPECT_EQ(std::string("R/5/var/archive/runs/") + cases[i].dirs_and_name,
-                  c_->submit_table[i].source_path);
+        EXPECT_EQ(std::string("R/5/var/archive/runs/") + cases[i].dirs_and_name, source_path(i));
         EXPECT_EQ(std::string("R/5/var/archive/xmlreports/") + cases[i].dirs_and_name,
-                  c_->submit_table[i].report_path);
+                  report_path(i));
     }
 }
 
@@ -314,10 +328,15 @@ TEST_F(EjRunlog, ArchivePathsAreNeverCut)
                            "<run run_id=\"2147483647\" status=\"OK\" user_id=\"1\" "
                            "prob_id=\"1\" lang_id=\"1\"/>\n"));
     ASSERT_EQ(1, c_->submit_count);
-    EXPECT_EQ(root + "/-2147483648/var/archive/xmlreports/V/V/V/2147483647",
-              c_->submit_table[0].report_path);
-    EXPECT_EQ(root + "/-2147483648/var/archive/runs/V/V/V/2147483647",
-              c_->submit_table[0].source_path);
+    const std::string report = root + "/-2147483648/var/archive/xmlreports/V/V/V/2147483647";
+    EXPECT_EQ(report, report_path(0));
+    EXPECT_EQ(root + "/-2147483648/var/archive/runs/V/V/V/2147483647", source_path(0));
+    // a short buffer gets the start of the path and learns its whole length
+    char cut[8];
+    EXPECT_EQ(static_cast<int>(report.size()), ej_report_path(c_, 0, cut, sizeof cut));
+    EXPECT_EQ(report.substr(0, 7), cut);
+    EXPECT_EQ(-1, ej_source_path(c_, 1, cut, sizeof cut));
+    EXPECT_STREQ("", cut);
 }
 
 std::string read_gz(const std::string &path)
@@ -340,9 +359,8 @@ TEST_F(EjRunlog, ArchivePathsFindTheArchivedSources)
     ASSERT_EQ(0, qor_read_ej_ext(c_, runlog.c_str()));
     ASSERT_GE(c_->submit_count, 2);
     // run 0 is stored plain, run 1 compressed beside its archive name
-    EXPECT_EQ("int main() { return 0; }\n", read_gz(c_->submit_table[0].source_path));
-    EXPECT_EQ("program b; begin end.\n",
-              read_gz(std::string(c_->submit_table[1].source_path) + ".gz"));
+    EXPECT_EQ("int main() { return 0; }\n", read_gz(source_path(0)));
+    EXPECT_EQ("program b; begin end.\n", read_gz(source_path(1) + ".gz"));
 }
 
 TEST_F(EjRunlog, ReadsTheFixtureRunlog)
@@ -381,20 +399,16 @@ TEST_F(EjRunlog, ReadsTheFixtureRunlog)
     }
 }
 
-TEST_F(EjRunlog, RefusesEntriesOutsideTheIdTables)
+TEST_F(EjRunlog, RefusesNegativeIdsAndUndeclaredReferences)
 {
     struct refused_case {
         const char *line;
     };
     const refused_case cases[] = {
         {"<user id=\"-1\" name=\"x\"/>"},
-        {"<user id=\"30000\" name=\"x\"/>"},
-        {"<user id=\"99999999999999\" name=\"x\"/>"},
         {"<problem id=\"-1\" short_name=\"X\" long_name=\"X\"/>"},
-        {"<problem id=\"10000\" short_name=\"X\" long_name=\"X\"/>"},
         {"<problem id=\"1\" short_name=\"Z\" long_name=\"Second with the same id\"/>"},
         {"<language id=\"-1\" short_name=\"x\" long_name=\"x\"/>"},
-        {"<language id=\"1000\" short_name=\"x\" long_name=\"x\"/>"},
         {"<run run_id=\"-1\" status=\"OK\" user_id=\"1\" prob_id=\"1\" lang_id=\"1\"/>"},
         {"<run run_id=\"1\" status=\"OK\" user_id=\"2\" prob_id=\"1\" lang_id=\"1\"/>"},
         {"<run run_id=\"1\" status=\"OK\" user_id=\"1\" prob_id=\"2\" lang_id=\"1\"/>"},
@@ -417,6 +431,28 @@ TEST_F(EjRunlog, RefusesEntriesOutsideTheIdTables)
     }
 }
 
+TEST_F(EjRunlog, TakesIdsOfAnySize)
+{
+    ASSERT_EQ(0, read_text("<user id=\"31001\" name=\"site-wide\"/>\n"
+                           "<user id=\"99999999999999\" name=\"clamped\"/>\n"
+                           "<problem id=\"10000\" short_name=\"X\" long_name=\"X\"/>\n"
+                           "<language id=\"1000000\" short_name=\"gcc\" long_name=\"C\"/>\n"
+                           "<run run_id=\"1\" status=\"VS\" user_id=\"31001\" time=\"60\"/>\n"
+                           "<run run_id=\"2\" status=\"OK\" user_id=\"31001\" prob_id=\"10000\" "
+                           "lang_id=\"1000000\" time=\"100\"/>\n"
+                           "<run run_id=\"3\" status=\"WA\" user_id=\"2147483647\" "
+                           "prob_id=\"10000\" lang_id=\"1000000\" time=\"200\"/>\n"));
+    ASSERT_EQ(2, c_->user_count);
+    EXPECT_EQ(&c_->user_table[0], c_->user_by_id[31001]);
+    EXPECT_EQ(&c_->user_table[1], c_->user_by_id[INT_MAX]);
+    EXPECT_EQ(0, c_->problem_by_id[10000]);
+    EXPECT_EQ(0, c_->language_by_id[1000000]);
+    EXPECT_EQ(60, starttime[31001]);
+    ASSERT_EQ(2, c_->submit_count);
+    EXPECT_EQ(40, c_->submit_table[0].time);
+    EXPECT_EQ(INT_MAX, c_->submit_table[1].user_id);
+}
+
 TEST_F(EjRunlog, TablesStopAtTheirCapacity)
 {
     std::string text;
@@ -429,13 +465,17 @@ TEST_F(EjRunlog, TablesStopAtTheirCapacity)
     for (int i = 0; i <= MAX_SUBMITS; i++)
         text += "<run run_id=\"" + std::to_string(i) +
                 "\" status=\"OK\" user_id=\"0\" prob_id=\"0\" lang_id=\"0\"/>\n";
-    ASSERT_EQ(0, read_text(text));
+    ASSERT_EQ(-2, read_text(text));
     EXPECT_EQ(MAX_USERS, c_->user_count);
     EXPECT_EQ(nullptr, c_->user_by_id[MAX_USERS]);
     EXPECT_EQ(MAX_PROBLEMS, c_->problem_count);
     EXPECT_EQ(-1, c_->problem_by_id[MAX_PROBLEMS]);
     EXPECT_EQ(MAX_LANGUAGES, c_->language_count);
     EXPECT_EQ(MAX_SUBMITS, c_->submit_count);
+    ASSERT_NE(nullptr, ej_too_large.what);
+    EXPECT_STREQ("runs", ej_too_large.what);
+    EXPECT_EQ(MAX_SUBMITS + 1, ej_too_large.count);
+    EXPECT_EQ(MAX_SUBMITS, ej_too_large.limit);
 }
 
 TEST_F(EjRunlog, ConfiguredProblemsBindByLongName)
@@ -534,11 +574,9 @@ TEST_F(EjRunlog, SurvivesArbitraryBytes)
     EXPECT_LE(c_->submit_count, MAX_SUBMITS);
     for (int i = 0; i < c_->submit_count; i++) {
         const submit &s = c_->submit_table[i];
-        ASSERT_TRUE(s.user_id >= 0 && s.user_id < MAX_USER_ID && c_->user_by_id[s.user_id]);
-        ASSERT_TRUE(s.prob_id >= 0 && s.prob_id < MAX_PROBLEM_ID &&
-                    c_->problem_by_id[s.prob_id] >= 0);
-        ASSERT_TRUE(s.lang_id >= 0 && s.lang_id < MAX_LANGUAGE_ID &&
-                    c_->language_by_id[s.lang_id] >= 0);
+        ASSERT_TRUE(s.user_id >= 0 && c_->user_by_id[s.user_id]);
+        ASSERT_TRUE(s.prob_id >= 0 && c_->problem_by_id[s.prob_id] >= 0);
+        ASSERT_TRUE(s.lang_id >= 0 && c_->language_by_id[s.lang_id] >= 0);
     }
 }
 

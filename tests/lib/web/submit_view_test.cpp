@@ -2,6 +2,7 @@
 #include "web/submit_view.h"
 
 #include "contest/contest.h"
+#include "contest/contest_merge.h"
 #include "core/field_copy.h"
 #include "core/tracked_mem.h"
 #include "support/test_files.h"
@@ -67,23 +68,16 @@ class SubmitView : public ::testing::Test
     void TearDown() override
     {
         std::remove((gz_base + ".gz").c_str());
-        qor_free(c);
+        free_contest(c);
     }
 
     void add_submit(int run_id, int user_id, int status, int test, int time, int prev,
                     const char *path)
     {
-        submit &s = c->submit_table[c->submit_count++];
-        init_submit(&s);
+        ASSERT_EQ(0, add_submit_body(c, user_id, 3, 1, status, test, time, 0, path));
+        submit &s = c->submit_table[c->submit_count - 1];
         s.run_id = run_id;
-        s.user_id = user_id;
-        s.prob_id = 3;
-        s.lang_id = 1;
-        s.status = status;
-        s.test = test;
-        s.time = time;
         s.prev_submit = prev;
-        copy_field(s.source_path, path);
     }
 
     void write_gz(const std::string &text)

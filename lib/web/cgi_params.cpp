@@ -105,6 +105,67 @@ int make_entry(cgivar **list, const int index, const char *name, const char *val
     return 0;
 }
 
+// The number of pairs parse_cgi makes of text: up to the first empty pair or the
+// first newline.
+size_t count_pairs(const char *p)
+{
+    size_t n = 0;
+    while (*p && *p != '&' && *p != '\n') {
+        const size_t token_len = std::strcspn(p, "&\n");
+        n++;
+        if (p[token_len] != '&')
+            break;
+        p += token_len + 1;
+    }
+    return n;
+}
+
+size_t chunks_for(size_t count)
+{
+    return (count + CGI_LIST_CHUNK - 1) / CGI_LIST_CHUNK * CGI_LIST_CHUNK;
+}
+
+// Grows *list at once to the capacity that making entries start .. start + n - 1
+// one by one would leave (the growth rule), so that a long request moves the list
+// once instead of once per chunk. Returns 0, or -1 when no memory is left.
+int reserve_entries(cgivar **list, size_t start, size_t n)
+{
+    if (n == 0)
+        return 0;
+    const size_t now = !*list                        ? 0
+                       : start == 0                  ? 0
+                       : start % CGI_LIST_CHUNK == 0 ? start
+                                                     : chunks_for(start);
+    const size_t capacity = chunks_for(start + n);
+    if (capacity <= now)
+        return 0;
+    if (capacity > INT32_MAX / sizeof(cgivar))
+        return -1;
+    const size_t keep = *list ? start : 0;
+    void *const grown = move_block(*list, keep * sizeof(cgivar), capacity * sizeof(cgivar));
+    if (!grown)
+        return -1;
+    *list = static_cast<cgivar *>(grown);
+    std::memset(*list + keep, 0, (capacity - keep) * sizeof(cgivar));
+    return 0;
+}
+
+// Gives entry e name storage of name_len + 1 and value storage of value_len + 1
+// bytes. Returns 0, or -1 when no memory is left (e unchanged).
+int give_storage(cgivar &e, const int name_len, const int value_len)
+{
+    char *const name = static_cast<char *>(qor_alloc(name_len + 1));
+    char *const value = name ? static_cast<char *>(qor_alloc(value_len + 1)) : nullptr;
+    if (!value) {
+        qor_free(name);
+        return -1;
+    }
+    e.name = name;
+    e.value = value;
+    e.value_size = value_len + 1;
+    return 0;
+}
+
 // Reads CONTENT_LENGTH: 1 with *n set for a non-negative decimal number (values
 // beyond CGI_MAX_REQUEST are reported as CGI_MAX_REQUEST + 1), 0 for anything else.
 int content_length(const char *text, long *n)
@@ -128,12 +189,12 @@ int read_body(const long n)
     char *const body = static_cast<char *>(qor_alloc(static_cast<int32_t>(n + 1)));
     if (!body)
         return -1;
-    long got = 0;
-    while (got < n) {
-        const int ch = std::getchar();
-        if (ch == EOF)
+    size_t got = 0;
+    while (got < static_cast<size_t>(n)) {
+        const size_t read = std::fread(body + got, 1, static_cast<size_t>(n) - got, stdin);
+        if (read == 0)
             break;
-        body[got++] = static_cast<char>(ch);
+        got += read;
     }
     body[got] = '\0';
     const int count = parse_cgi(body, &params, 0);
@@ -161,17 +222,7 @@ int new_cgivar(cgivar **list, const int index, const int name_len, const int val
         *list = static_cast<cgivar *>(grown);
         std::memset(*list + keep, 0, (capacity - keep) * sizeof(cgivar));
     }
-    char *const name = static_cast<char *>(qor_alloc(name_len + 1));
-    char *const value = name ? static_cast<char *>(qor_alloc(value_len + 1)) : nullptr;
-    if (!value) {
-        qor_free(name);
-        return -1;
-    }
-    cgivar &e = (*list)[idx];
-    e.name = name;
-    e.value = value;
-    e.value_size = value_len + 1;
-    return 0;
+    return give_storage((*list)[idx], name_len, value_len);
 }
 
 int parse_cgi(const char *text, cgivar **list, const int start)
@@ -184,6 +235,10 @@ int parse_cgi(const char *text, cgivar **list, const int start)
     if (len > CGI_MAX_REQUEST)
         return -1;
     std::string value(len + 2, '\0');
+    // a pair needs at least one byte of text, so the count fits the int range
+    const size_t n_pairs = count_pairs(text);
+    if (reserve_entries(list, static_cast<size_t>(start), n_pairs) != 0)
+        return start;
     int made = 0;
     const char *p = text;
     while (*p && *p != '&' && *p != '\n') {
@@ -194,10 +249,9 @@ int parse_cgi(const char *text, cgivar **list, const int start)
         const size_t value_len = eq ? decode_value(&value[0], eq + 1, token_len - name_len - 1) : 0;
         value[value_len] = '\0';
         const int index = start + made;
-        if (new_cgivar(list, index, static_cast<int>(name_len + 1),
-                       static_cast<int>(value_len + 1)) != 0)
-            break;
         cgivar &e = (*list)[index];
+        if (give_storage(e, static_cast<int>(name_len + 1), static_cast<int>(value_len + 1)) != 0)
+            break;
         copy_field_n(e.name, name_len + 2, p, name_len);
         copy_field_n(e.value, static_cast<size_t>(e.value_size), value.data(), value_len);
         ++made;

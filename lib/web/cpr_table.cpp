@@ -112,7 +112,7 @@ int cpr_print_user(contest *c, int user_index)
         }
         const char *cell_class = (u.pflags[i] & pf_frozen) ? "frost" : "stnd";
         if (u.attempts[i] == 0) {
-            std::printf("<td class=\"%s\">&nbsp;</td>", cell_class);
+            print_empty_cell(cell_class);
             continue;
         }
         std::printf("<td class=\"%s\"><center>", cell_class);

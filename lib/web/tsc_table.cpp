@@ -100,7 +100,7 @@ int tsc_print_user(contest *c, int user_index)
                             "<font size=1>%02d:%02d:%02d</font></center></td>",
                             cell_class, u.attempts[i], t / 3600, t / 60 % 60, t % 60);
             else
-                std::printf("<td class=\"%s\">&nbsp;</td>", cell_class);
+                print_empty_cell(cell_class);
         }
     }
     std::printf("<td class=\"stnd\"><b>%d</b></td><td class=\"stnd\"><b>%02d'%02d\"</b></td>"

@@ -6,6 +6,7 @@
 #include "web/web_private.h"
 
 #include <cstdio>
+#include <cstring>
 
 // Prints text on standard output with '<', '>' and '"' written as "&lt;", "&gt;"
 // and "&quot;", so that a team name, a problem name or a title can never open a
@@ -53,6 +54,17 @@ inline void print_problem_heading(const problem &p)
     print_markup_text(p.long_name);
     std::fputs("\">", stdout);
     print_markup_text(p.short_name);
+}
+
+// Prints an empty problem cell: "<td></td>", or "<td class="CLASS"></td>" for a
+// class other than the plain "stnd" (which sets nothing a cell of the table does
+// not already have); the table's collapsed borders draw it without a filler.
+inline void print_empty_cell(const char *cell_class)
+{
+    if (std::strcmp(cell_class, "stnd") == 0)
+        std::fputs("<td></td>", stdout);
+    else
+        std::printf("<td class=\"%s\"></td>", cell_class);
 }
 
 // Ends a row's place cell and prints its name cell: "</td><td class="stnd">NAME</td>",

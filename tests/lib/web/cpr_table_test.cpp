@@ -174,7 +174,7 @@ TEST_F(CprTable, RowsBeforeAndAfterTheFinish)
          "<td class=\"stnd\">Second</td>"
          "<td class=\"stnd\" title=\"1.00 for 5 submit(s) * 0.88 * X; X=1000.00\"><center>"
          "<font color=\"008800\">875.00</font><br><font size=1>02:30</font></center></td>"
-         "<td class=\"stnd\">&nbsp;</td>"
+         "<td></td>"
          "<td class=\"stnd\"><b>875.00</b></td></tr>\n"},
         {1, true,
          "<tr class=\"stand01\"><td class=\"stnd\"><center>2</center></td>"
@@ -182,19 +182,19 @@ TEST_F(CprTable, RowsBeforeAndAfterTheFinish)
          "<td class=\"stnd\" title=\"1.00 for 5 submit(s) * 0.88 * X; X=1000.00\"><center>"
          "<a href=\"/cgi-bin/standings/1?submit=12\"><font color=\"008800\">875.00</font><br>"
          "<font size=1>02:30</font></a></center></td>"
-         "<td class=\"stnd\">&nbsp;</td>"
+         "<td></td>"
          "<td class=\"stnd\"><b>875.00</b></td></tr>\n"},
         {2, false,
          "<tr class=\"stand01\"><td class=\"stnd\"><center>3-4</center></td>"
          "<td class=\"stnd\">Third</td>"
-         "<td class=\"stnd\">&nbsp;</td>"
+         "<td></td>"
          "<td class=\"stnd\"><center><font color=\"AA0000\">-2</font><br>"
          "<font size=1>00:10</font></center></td>"
          "<td class=\"stnd\"><b>0.00</b></td></tr>\n"},
         {3, true,
          "<tr class=\"stand01\"><td class=\"stnd\"><center>3-4</center></td>"
          "<td class=\"stnd\">Fourth</td>"
-         "<td class=\"stnd\">&nbsp;</td><td class=\"stnd\">&nbsp;</td>"
+         "<td></td><td></td>"
          "<td class=\"stnd\"><b>0.00</b></td></tr>\n"},
     };
     for (const auto &t : cases) {

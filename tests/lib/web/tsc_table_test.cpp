@@ -199,23 +199,23 @@ TEST_F(TscTable, RowsShowMarksPlacesAndCells)
             "<td class=\"stnd\">B&amp;B &lt;team&gt;</td>"
             "<td class=\"banned\"><center><font color=\"AA0000\">-3</font><br>"
             "<font size=1>00:10:00</font></center></td>"
-            "<td class=\"stnd\">&nbsp;</td>"
+            "<td></td>"
             "<td class=\"stnd\"><b>0</b></td><td class=\"stnd\"><b>00'00\"</b></td></tr>\n"},
         {2, "<tr class=\"banned\"><td class=\"stnd\"><center>3-4.</center></td>"
             "<td class=\"stnd\">Gamma</td>"
             "<td class=\"stnd\"><center><font color=\"AA0000\">-3</font><br>"
             "<font size=1>02:02:02</font></center></td>"
-            "<td class=\"stnd\">&nbsp;</td>"
+            "<td></td>"
             "<td class=\"stnd\"><b>0</b></td><td class=\"stnd\"><b>00'00\"</b></td></tr>\n"},
         {3, "<tr class=\"danger\"><td class=\"stnd\"><center>3-4.</center></td>"
             "<td class=\"stnd\">Delta</td>"
             "<td class=\"stnd\" title=\" 3 submit(s)\"><center><font color=\"008800\">30</font>"
             "<br><font size=1>00:01:00</font></center></td>"
-            "<td class=\"stnd\">&nbsp;</td>"
+            "<td></td>"
             "<td class=\"stnd\"><b>30</b></td><td class=\"stnd\"><b>01'00\"</b></td></tr>\n"},
         {4, "<tr class=\"stnd\"><td class=\"stnd\"><center>5.</center></td>"
             "<td class=\"stnd\">Echo</td>"
-            "<td class=\"stnd\">&nbsp;</td><td class=\"stnd\">&nbsp;</td>"
+            "<td></td><td></td>"
             "<td class=\"stnd\"><b>0</b></td><td class=\"stnd\"><b>00'00\"</b></td></tr>\n"},
     };
     for (const auto &r : rows) {

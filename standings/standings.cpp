@@ -17,6 +17,11 @@
 //
 // Every failure ends with an error page and exit status 1; a failure found
 // before the page begins also sets the HTTP status of the answer.
+//
+// When the request's HTTP_ACCEPT_ENCODING allows gzip, everything the page writes
+// on standard output is collected in a memory file and, at exit, sent with its
+// CGI header lines as they are plus "Content-Encoding: gzip" and "Vary:
+// Accept-Encoding", and the body compressed.
 #include "contest/contest.h"
 #include "contest/contest_merge.h"
 #include "contest/contest_type.h"
@@ -32,10 +37,16 @@
 #include "web/html_page.h"
 #include "web/submit_view.h"
 
+#include <zlib.h>
+
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace
 {
@@ -52,6 +63,129 @@ using contest_ptr = std::unique_ptr<contest, contest_deleter>;
 
 // The script's own path with the contest number; outlives every page printed.
 std::string own_path;
+
+// Whether an Accept-Encoding value allows gzip: a "gzip" (or "x-gzip") coding, or
+// "*" when gzip is not named, whose q value is not 0.
+bool accepts_gzip(const char *header)
+{
+    if (!header)
+        return false;
+    bool named = false;
+    bool allowed = false;
+    bool star = false;
+    const std::string text(header);
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find(',', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string item = text.substr(pos, end - pos);
+        pos = end + 1;
+        std::string coding;
+        size_t i = 0;
+        while (i < item.size() && (item[i] == ' ' || item[i] == '\t'))
+            i++;
+        while (i < item.size() && item[i] != ';' && item[i] != ' ' && item[i] != '\t')
+            coding += static_cast<char>(std::tolower(static_cast<unsigned char>(item[i++])));
+        bool zero = false;
+        const size_t q = item.find("q=", i);
+        if (q != std::string::npos) {
+            const char *v = item.c_str() + q + 2;
+            zero = std::strtod(v, nullptr) <= 0.0;
+        }
+        if (coding == "gzip" || coding == "x-gzip") {
+            named = true;
+            allowed = allowed || !zero;
+        } else if (coding == "*") {
+            star = !zero;
+        }
+    }
+    return named ? allowed : star;
+}
+
+// The memory file that collects the page, and the real standard output.
+int page_fd = -1;
+int client_fd = -1;
+
+bool write_all(int fd, const char *data, size_t n)
+{
+    while (n > 0) {
+        const ssize_t put = ::write(fd, data, n);
+        if (put <= 0)
+            return false;
+        data += put;
+        n -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+// The gzip stream of body, or "" when zlib fails.
+std::string gzip_of(const std::string &body)
+{
+    z_stream z{};
+    // 15 window bits + 16: a gzip header and trailer
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
+        return "";
+    std::string out(deflateBound(&z, body.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(body.data()));
+    z.avail_in = static_cast<uInt>(body.size());
+    z.next_out = reinterpret_cast<Bytef *>(&out[0]);
+    z.avail_out = static_cast<uInt>(out.size());
+    const int done = deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return done == Z_STREAM_END ? out : "";
+}
+
+// At exit: the collected page goes to the client, its body compressed.
+void send_page()
+{
+    if (page_fd < 0)
+        return;
+    std::fflush(stdout);
+    std::string page;
+    char piece[65536];
+    ::lseek(page_fd, 0, SEEK_SET);
+    for (ssize_t n; (n = ::read(page_fd, piece, sizeof piece)) > 0;)
+        page.append(piece, static_cast<size_t>(n));
+    ::dup2(client_fd, STDOUT_FILENO);
+    ::close(page_fd);
+    page_fd = -1;
+    // CGI header lines end at the first empty line
+    const size_t end = page.find("\n\n");
+    const std::string body = end == std::string::npos ? "" : page.substr(end + 2);
+    const std::string packed = end == std::string::npos ? "" : gzip_of(body);
+    if (end == std::string::npos || (packed.empty() && !body.empty())) {
+        write_all(STDOUT_FILENO, page.data(), page.size());
+        return;
+    }
+    const std::string head =
+        page.substr(0, end + 1) + "Content-Encoding: gzip\nVary: Accept-Encoding\n\n";
+    write_all(STDOUT_FILENO, head.data(), head.size());
+    write_all(STDOUT_FILENO, packed.data(), packed.size());
+}
+
+// Starts collecting standard output for send_page. Returns false (and output
+// goes out as it is) when no memory file can be made.
+bool collect_page()
+{
+    std::fflush(stdout);
+    const int fd = ::memfd_create("standings-page", MFD_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const int saved = ::dup(STDOUT_FILENO);
+    if (saved < 0 || ::dup2(fd, STDOUT_FILENO) < 0) {
+        if (saved >= 0)
+            ::close(saved);
+        ::close(fd);
+        return false;
+    }
+    page_fd = fd;
+    client_fd = saved;
+    std::atexit(send_page);
+    return true;
+}
 
 // Prints the HTTP status line of a failed request (when no header went out yet)
 // and the error page. Returns the exit status of a failed request.
@@ -209,5 +343,7 @@ int run()
 
 int main()
 {
+    if (accepts_gzip(std::getenv("HTTP_ACCEPT_ENCODING")))
+        collect_page();
     qor_exit(run());
 }

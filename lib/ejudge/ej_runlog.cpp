@@ -253,24 +253,63 @@ void read_language(contest *c, overflow_count &over)
         over.languages.insert(id);
 }
 
+// The attributes of a run, found in one walk over the current line: the first
+// attribute of each name counts, as get_attr_value() finds it; null when absent.
+struct run_attrs {
+    enum { user_id, status, run_id, prob_id, lang_id, score, time, test, passed_mode, n };
+    const char *value[n] = {};
+
+    run_attrs()
+    {
+        static const char *const names[n] = {"user_id", "prob_id", "lang_id", "score",
+                                             "time",    "test",    "passed_mode"};
+        static const int slots[] = {user_id, prob_id, lang_id, score, time, test, passed_mode};
+        static_assert(sizeof slots / sizeof slots[0] == 7, "one slot per name");
+        const int n_attrs = cur_xml_line.n_attrs < XML_MAX_ATTRS ? cur_xml_line.n_attrs
+                                                                 : XML_MAX_ATTRS;
+        for (int i = 0; i < n_attrs; ++i) {
+            const xml_attr &a = cur_xml_line.attrs[i];
+            int slot = -1;
+            if (std::strcmp(a.name, "status") == 0)
+                slot = status;
+            else if (std::strcmp(a.name, "run_id") == 0)
+                slot = run_id;
+            else
+                for (int j = 0; j < 7 && slot < 0; ++j)
+                    if (std::strcmp(a.name, names[j]) == 0)
+                        slot = slots[j];
+            if (slot >= 0 && !value[slot])
+                value[slot] = a.value;
+        }
+    }
+    int number(int which) const
+    {
+        return value[which] ? text_to_int(value[which]) : 0;
+    }
+    const char *text(int which) const
+    {
+        return value[which] ? value[which] : "";
+    }
+};
+
 void read_run(contest *c, overflow_count &over)
 {
-    const int user_id = attr_int("user_id");
-    char status[attr_buf_size];
-    get_attr_value("status", status, sizeof status);
+    const run_attrs attrs;
+    const int user_id = attrs.number(run_attrs::user_id);
+    const char *const status = attrs.text(run_attrs::status);
 
     if (std::strcmp(status, "VS") == 0) {
         // a start that finds no room belongs to a user past the table
-        if (user_id >= 0 && starttime.set(user_id, attr_int("time")) != 0)
+        if (user_id >= 0 && starttime.set(user_id, attrs.number(run_attrs::time)) != 0)
             over.users.insert(user_id);
         return;
     }
     if (std::strcmp(status, "IG") == 0)
         return;
 
-    const int run_id = attr_int("run_id");
-    const int prob_id = attr_int("prob_id");
-    const int lang_id = attr_int("lang_id");
+    const int run_id = attrs.number(run_attrs::run_id);
+    const int prob_id = attrs.number(run_attrs::prob_id);
+    const int lang_id = attrs.number(run_attrs::lang_id);
     if (run_id < 0 || !c->user_by_id[user_id] || c->problem_by_id[prob_id] < 0 ||
         c->language_by_id[lang_id] < 0)
         return;
@@ -285,13 +324,13 @@ void read_run(contest *c, overflow_count &over)
     s.run_id = run_id;
     s.user_id = user_id;
     s.status = status_code(status);
-    const int score = attr_int("score");
+    const int score = attrs.number(run_attrs::score);
     s.score = score < 0 ? 0 : score;
-    s.time = clamp_to_int(static_cast<long long>(attr_int("time")) - starttime[user_id]);
-    s.test = attr_int("test");
-    char passed_mode[attr_buf_size];
-    if (get_attr_value("passed_mode", passed_mode, sizeof passed_mode) &&
-        std::strcmp(passed_mode, "yes") == 0 && failed_on_test(s.status) && s.test < INT_MAX)
+    s.time = clamp_to_int(static_cast<long long>(attrs.number(run_attrs::time)) -
+                          starttime[user_id]);
+    s.test = attrs.number(run_attrs::test);
+    if (std::strcmp(attrs.text(run_attrs::passed_mode), "yes") == 0 &&
+        failed_on_test(s.status) && s.test < INT_MAX)
         s.test++;
     s.prob_id = prob_id;
     s.lang_id = lang_id;
@@ -402,7 +441,10 @@ int qor_read_ej_ext(contest *c, const char *path)
     while (std::fgets(line, sizeof line, in.get())) {
         norm(line);
         parse_xml_tag(line);
-        if (check_xml_tag("name") == XML_OPEN_TEXT) {
+        // nearly every line is a run: it is looked for first
+        if (check_xml_tag("run") == XML_SELF_CLOSE) {
+            read_run(c, over);
+        } else if (check_xml_tag("name") == XML_OPEN_TEXT) {
             char name[sizeof c->name];
             if (get_tag_value(name, sizeof name))
                 copy_field(c->name, name);
@@ -414,8 +456,6 @@ int qor_read_ej_ext(contest *c, const char *path)
             read_problem(c, over);
         } else if (check_xml_tag("language") == XML_SELF_CLOSE) {
             read_language(c, over);
-        } else if (check_xml_tag("run") == XML_SELF_CLOSE) {
-            read_run(c, over);
         }
     }
     if (!over.any())

@@ -1,6 +1,6 @@
 // standings_bench.cpp - times the standings of a contest at full capacity.
 //
-// Builds a contest with 6000 users, 200 problems, 20 languages and 3000
+// Builds a contest with 10000 users, 200 problems, 100 languages and 100000
 // submissions in time order, then, for each scoring system, times
 // calculate_problem_stats + set_scores + sort_users + set_places over several runs
 // (the passes accumulate, so every run refills the contest first; the fill is not

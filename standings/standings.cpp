@@ -343,6 +343,8 @@ int run()
 
 int main()
 {
+    // a page is written in large pieces, not in thousands of small ones
+    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     if (accepts_gzip(std::getenv("HTTP_ACCEPT_ENCODING")))
         collect_page();
     qor_exit(run());

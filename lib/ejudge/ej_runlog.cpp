@@ -261,25 +261,35 @@ struct run_attrs {
 
     run_attrs()
     {
-        static const char *const names[n] = {"user_id", "prob_id", "lang_id", "score",
-                                             "time",    "test",    "passed_mode"};
-        static const int slots[] = {user_id, prob_id, lang_id, score, time, test, passed_mode};
-        static_assert(sizeof slots / sizeof slots[0] == 7, "one slot per name");
         const int n_attrs = cur_xml_line.n_attrs < XML_MAX_ATTRS ? cur_xml_line.n_attrs
                                                                  : XML_MAX_ATTRS;
         for (int i = 0; i < n_attrs; ++i) {
             const xml_attr &a = cur_xml_line.attrs[i];
-            int slot = -1;
-            if (std::strcmp(a.name, "status") == 0)
-                slot = status;
-            else if (std::strcmp(a.name, "run_id") == 0)
-                slot = run_id;
-            else
-                for (int j = 0; j < 7 && slot < 0; ++j)
-                    if (std::strcmp(a.name, names[j]) == 0)
-                        slot = slots[j];
+            const int slot = slot_of(a.name);
             if (slot >= 0 && !value[slot])
                 value[slot] = a.value;
+        }
+    }
+    // The slot of an attribute name, or -1; the first letter picks the one or two
+    // names it can be.
+    static int slot_of(const char *name)
+    {
+        const auto is = [name](const char *wanted) { return std::strcmp(name, wanted) == 0; };
+        switch (name[0]) {
+        case 'u':
+            return is("user_id") ? user_id : -1;
+        case 's':
+            return is("status") ? status : is("score") ? score : -1;
+        case 'r':
+            return is("run_id") ? run_id : -1;
+        case 'p':
+            return is("prob_id") ? prob_id : is("passed_mode") ? passed_mode : -1;
+        case 'l':
+            return is("lang_id") ? lang_id : -1;
+        case 't':
+            return is("time") ? time : is("test") ? test : -1;
+        default:
+            return -1;
         }
     }
     int number(int which) const
@@ -436,6 +446,8 @@ int qor_read_ej_ext(contest *c, const char *path)
     if (c->root_dir[0] == '\0')
         init_contest(c);
 
+    // the runlog is read in large pieces: it is the whole contest
+    std::setvbuf(in.get(), nullptr, _IOFBF, 1 << 16);
     overflow_count over;
     char line[1000];
     while (std::fgets(line, sizeof line, in.get())) {

@@ -1,4 +1,5 @@
 #include "contest/contest.h"
+#include "contest/contest_merge.h"
 
 #include "core/tracked_mem.h"
 
@@ -149,6 +150,70 @@ TEST_F(Contest, AddUserRefusesNegativeIdsAndTakesAnyOther)
         EXPECT_EQ(&c->user_table[i], c->user_by_id[ids[i]]) << ids[i];
     EXPECT_EQ(1, contest_add_user(c, INT_MAX, "again"));
     EXPECT_EQ(nullptr, c->user_by_id[31000]);
+}
+
+TEST_F(Contest, IdTablesFindEveryIdOfAFullTable)
+{
+    // ids that agree in their low bits, and ids spread over the whole int range
+    struct spread_case {
+        const char *what;
+        long long first;
+        long long step;
+    };
+    const spread_case cases[] = {
+        {"multiples of the slot count", 0, USER_ID_SLOTS},
+        {"consecutive", 30001, 1},
+        {"over the int range", 7, 214748},
+    };
+    for (const auto &e : cases) {
+        SCOPED_TRACE(e.what);
+        init_contest(c);
+        for (int i = 0; i < MAX_USERS; i++)
+            ASSERT_EQ(0, contest_add_user(c, static_cast<int>(e.first + i * e.step), "u")) << i;
+        for (int i = 0; i < MAX_USERS; i++) {
+            const int id = static_cast<int>(e.first + i * e.step);
+            ASSERT_EQ(&c->user_table[i], c->user_by_id[id]) << id;
+            ASSERT_EQ(1, contest_check_user(c, id)) << id;
+        }
+        EXPECT_EQ(nullptr, c->user_by_id[static_cast<int>(e.first + MAX_USERS * e.step)]);
+        EXPECT_EQ(nullptr, c->user_by_id[static_cast<int>(e.step > 1 ? e.first + 1 : e.first - 1)]);
+    }
+}
+
+TEST_F(Contest, IndexTablesBindAndRefuseWhenFull)
+{
+    c->problem_by_id[2000000000] = 7;
+    EXPECT_EQ(7, c->problem_by_id[2000000000]);
+    c->problem_by_id[2000000000] = 3; // a second binding replaces the first
+    EXPECT_EQ(3, c->problem_by_id[2000000000]);
+    EXPECT_EQ(-1, c->problem_by_id.bind(-4, 1));
+    EXPECT_EQ(-1, c->problem_by_id[-4]);
+
+    int bound = 1;
+    for (int id = 0; bound < PROBLEM_ID_SLOTS / 4 * 3; id += 3, bound++)
+        ASSERT_EQ(0, c->problem_by_id.bind(id, bound)) << id;
+    EXPECT_EQ(-1, c->problem_by_id.bind(1, 0));
+    EXPECT_EQ(-1, c->problem_by_id[1]);
+    EXPECT_EQ(0, c->problem_by_id.bind(3, 99)); // a bound id can still be bound again
+    EXPECT_EQ(99, c->problem_by_id[3]);
+
+    init_contest(c);
+    EXPECT_EQ(-1, c->problem_by_id[3]);
+    EXPECT_EQ(-1, c->problem_by_id[2000000000]);
+    EXPECT_EQ(0, c->problem_by_id.bind(1, 0));
+}
+
+TEST_F(Contest, FreeContestReleasesTheGivenPaths)
+{
+    contest *const other = new_contest();
+    ASSERT_NE(nullptr, other);
+    ASSERT_EQ(0, add_submit_body(other, 1, 1, 1, ST_OK, 0, 0, 0, "/archive/a.c"));
+    const char *const paths = other->path_text;
+    ASSERT_EQ(1, qor_is_allocated(paths));
+    EXPECT_EQ(0, free_contest(other));
+    EXPECT_EQ(0, qor_is_allocated(paths));
+    EXPECT_EQ(0, qor_is_allocated(other));
+    EXPECT_EQ(0, free_contest(nullptr));
 }
 
 TEST_F(Contest, AddUserRefusesWhenTableIsFull)

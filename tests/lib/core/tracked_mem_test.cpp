@@ -125,6 +125,23 @@ TEST_F(TrackedMem, ZeroSizeBlockIsTracked)
     EXPECT_EQ(0, qor_free(p));
 }
 
+TEST_F(TrackedMem, CallocGivesZeroedTrackedBlocks)
+{
+    for (const int32_t size : {0, 1, 4096, 64 << 20}) {
+        SCOPED_TRACE(size);
+        unsigned char *const p = static_cast<unsigned char *>(qor_calloc(size));
+        ASSERT_NE(nullptr, p);
+        EXPECT_EQ(1, qor_is_allocated(p));
+        for (int32_t i = 0; i < size; i += 4093)
+            ASSERT_EQ(0, p[i]) << i;
+        if (size > 0) {
+            EXPECT_EQ(0, p[size - 1]);
+        }
+        EXPECT_EQ(0, qor_free(p));
+    }
+    EXPECT_EQ(nullptr, qor_calloc(-1));
+}
+
 TEST_F(TrackedMem, FreeReleasesOnce)
 {
     void *const p = qor_alloc(4);

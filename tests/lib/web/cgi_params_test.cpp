@@ -1,5 +1,6 @@
 #include "web/cgi_params.h"
 
+#include "core/field_copy.h"
 #include "core/tracked_mem.h"
 #include "support/test_files.h"
 
@@ -160,6 +161,35 @@ TEST_F(CgiParams, ListGrowsInChunksAndKeepsEveryEntry)
     char value[4];
     EXPECT_EQ(0, getcgikey(value, params, n_params, "n1000"));
     EXPECT_EQ(0, getcgikey(value, params, n_params, "n0"));
+}
+
+TEST_F(CgiParams, LongRequestsLeaveTheCapacityOfTheGrowthRule)
+{
+    // Pairs appended in pieces that start inside a chunk, at its end and at its
+    // start; after each piece the next entry is made by hand where the rule puts
+    // it, which the sanitizers check against the list's real size.
+    cgivar *list = nullptr;
+    int count = 0;
+    int next_name = 0;
+    for (const int n : {1500, 1499, 1, 1000, 2001, 998}) {
+        SCOPED_TRACE(n);
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += (i ? "&p" : "p") + std::to_string(next_name++) + "=";
+        ASSERT_EQ(count + n, parse_cgi(text.c_str(), &list, count));
+        count += n;
+        ASSERT_EQ(0, new_cgivar(&list, count, 1, 1));
+        copy_field(list[count].name, 2, "h");
+        copy_field(list[count].value, 2, "v");
+        count++;
+    }
+    for (const int i : {0, 1499, 1500, 2999, 3000, 4000, 6998}) {
+        char value[4] = "x";
+        ASSERT_EQ(0, getcgikey(value, list, count, ("p" + std::to_string(i)).c_str())) << i;
+        EXPECT_STREQ("", value);
+    }
+    EXPECT_EQ(-1, getcgikey(nullptr, 0, list, count, ("p" + std::to_string(next_name)).c_str()));
+    free_list(list, count);
 }
 
 TEST_F(CgiParams, GettersFindFirstMatchWithinCount)

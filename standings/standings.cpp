@@ -123,9 +123,9 @@ bool write_all(int fd, const char *data, size_t n)
 std::string gzip_of(const std::string &body)
 {
     z_stream z{};
-    // 15 window bits + 16: a gzip header and trailer
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) !=
-        Z_OK)
+    // 15 window bits + 16: a gzip header and trailer. Level 3 packs a table about as
+    // well as the default level in less than half its time.
+    if (deflateInit2(&z, 3, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return "";
     std::string out(deflateBound(&z, body.size()), '\0');
     z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(body.data()));

@@ -30,12 +30,12 @@ unsigned first_slot(int id, unsigned mask)
 }
 
 // The slot of id in the table, or of the free slot where it would go.
-template <int SLOTS> unsigned slot_of(const unsigned (&key)[SLOTS], int id)
+template <typename Slot, int SLOTS> unsigned slot_of(const Slot (&slots)[SLOTS], int id)
 {
     const unsigned mask = SLOTS - 1;
     const unsigned k = static_cast<unsigned>(id) + 1;
     unsigned i = first_slot(id, mask);
-    while (key[i] != 0 && key[i] != k)
+    while (slots[i].key != 0 && slots[i].key != k)
         i = (i + 1) & mask;
     return i;
 }
@@ -73,22 +73,22 @@ template <int SLOTS> int id_table<SLOTS>::find(int id, int missing) const
 {
     if (id < 0 || used == 0)
         return missing;
-    const unsigned i = slot_of(key, id);
-    return key[i] != 0 ? value[i] : missing;
+    const slot &s = slots[slot_of(slots, id)];
+    return s.key != 0 ? s.value : missing;
 }
 
 template <int SLOTS> int id_table<SLOTS>::store(int id, int v)
 {
     if (id < 0)
         return -1;
-    const unsigned i = slot_of(key, id);
-    if (key[i] == 0) {
+    slot &s = slots[slot_of(slots, id)];
+    if (s.key == 0) {
         if (used >= SLOTS / 4 * 3)
             return -1;
-        key[i] = static_cast<unsigned>(id) + 1;
+        s.key = static_cast<unsigned>(id) + 1;
         used++;
     }
-    value[i] = v;
+    s.value = v;
     return 0;
 }
 
@@ -96,7 +96,7 @@ template <int SLOTS> void id_table<SLOTS>::clear()
 {
     if (used == 0)
         return;
-    std::memset(key, 0, sizeof key);
+    std::memset(slots, 0, sizeof slots);
     used = 0;
 }
 

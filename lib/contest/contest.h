@@ -40,8 +40,11 @@ enum {
 //   clear(): forgets every id (touches the slots only when some are in use).
 template <int SLOTS> struct id_table {
     static_assert(SLOTS > 0 && (SLOTS & (SLOTS - 1)) == 0, "a power of two");
-    unsigned key[SLOTS]; // id + 1 of the id in the slot; 0 = free
-    int value[SLOTS];
+    struct slot {
+        unsigned key; // id + 1 of the id in the slot; 0 = free
+        int value;
+    };
+    slot slots[SLOTS];
     int used; // ids stored
 
     int find(int id, int missing) const;

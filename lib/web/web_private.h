@@ -13,6 +13,14 @@ inline void print_escaped(const char *text, const char *escaped)
     if (!text)
         return;
     for (const char *p = text; *p; ++p) {
+        // the characters up to the next listed one go out as they stand, at once
+        const size_t plain = std::strcspn(p, escaped);
+        if (plain > 0) {
+            std::fwrite(p, 1, plain, stdout);
+            p += plain;
+            if (!*p)
+                break;
+        }
         const char *ref = nullptr;
         if (std::strchr(escaped, *p)) {
             switch (*p) {

@@ -150,8 +150,11 @@ int status_code(const char *text)
         {"OK", ST_OK}, {"RT", ST_RT}, {"TL", ST_TL}, {"ML", ST_ML}, {"PE", ST_PE},
         {"WA", ST_WA}, {"CF", ST_JE}, {"CE", ST_CE}, {"PT", ST_PT},
     };
+    // every code is two letters: anything else is another verdict
+    if (text[0] == '\0' || text[1] == '\0' || text[2] != '\0')
+        return ST_HZ;
     for (const auto &v : table)
-        if (std::strcmp(v.text, text) == 0)
+        if (v.text[0] == text[0] && v.text[1] == text[1])
             return v.code;
     return ST_HZ;
 }

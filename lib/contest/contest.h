@@ -14,8 +14,6 @@
 // Single-threaded: a contest and the process-wide starttime table are unguarded.
 #pragma once
 
-#include <cstddef>
-
 // Capacities of a contest record.
 enum {
     MAX_USERS = 10000,       // user_table entries

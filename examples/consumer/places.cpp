@@ -54,6 +54,6 @@ int main(int argc, char **argv)
         else
             std::printf("%d-%d\t%s\n", u.place_from, u.place_to, u.name);
     }
-    qor_free(c);
+    free_contest(c);
     qor_exit(0);
 }

@@ -7,7 +7,7 @@
 // fill. The submission table must be in time order (sort_submits_by_time()), since
 // freeze and elimination events act on the submissions before them.
 //
-// Each pass is linear and looks entries up by id through the direct index tables.
+// Each pass is linear and looks entries up by id through the id tables.
 // An ordinary submission whose user, problem or language is not in the contest, or
 // whose status lies outside 0 .. MAX_STATUS - 1, is skipped: it is not counted and
 // marks nothing. Sums beyond the int range saturate at INT_MIN / INT_MAX.
@@ -32,7 +32,7 @@ int set_scores(contest *c);
 // Sorts user_table (entries 0 .. user_count - 1) with the installed cmp_users slot,
 // stably: users that compare equal keep their table order. A user entry is about
 // 6.7 KB, so the sort orders an index and then moves each entry at most once (a
-// full table moves about 40 MB, a few milliseconds); user_by_id is rebuilt so that
+// full table moves about 67 MB, a few milliseconds); user_by_id is rebuilt so that
 // every user's id refers to its new entry. Use it instead of qsort on user_table,
 // which would move entries many times and leave user_by_id pointing at the old
 // places. Any comparator that answers consistently for the same pair is safe,

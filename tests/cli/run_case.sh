@@ -11,8 +11,12 @@
 #   expected.stderr     error stream byte for byte (absent: must be empty)
 #   expected.exit       exit status (absent: 0)
 #   expected.<file>     <file> in the scratch directory as it must be afterwards
+#   expected.<file>.mode
+#                       the permission bits of <file> afterwards, in octal as
+#                       stat -c %a prints them (such as 640)
 #   expected.missing    names of files that must not exist afterwards, one a line
-#                       (shell patterns allowed: names.txt.* for leftover temp files)
+#                       (shell patterns allowed: names.txt.?????? for leftover
+#                       temporary files)
 #   setup               a shell script run in the scratch directory after the inputs
 #                       are copied and before the program runs, for inputs too large
 #                       to keep as files (generated at test time)
@@ -31,7 +35,7 @@ set -u
 # The runner needs bash (arrays, exec -a); CTest may start it with sh.
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 prog=$1
-case_dir=$(cd "$2" && pwd)
+case_dir=$(cd "$2" && pwd) || { echo "--- no case directory $2"; exit 1; }
 name=${3:-$(basename "$prog")}
 
 scratch=$(mktemp -d)
@@ -97,8 +101,11 @@ if [ "${UPDATE_GOLDEN:-}" = 1 ]; then
     if [ "$status" -ne 0 ]; then echo "$status" >"$case_dir/expected.exit"; else rm -f "$case_dir/expected.exit"; fi
     for f in "$case_dir"/expected.*; do
         side=${f##*/expected.}
-        case $side in stdout | stderr | exit | missing) continue ;; esac
-        [ -e "$scratch/$side" ] && cp "$scratch/$side" "$f"
+        case $side in
+        stdout | stderr | exit | missing) continue ;;
+        *.mode) [ -e "$scratch/${side%.mode}" ] && stat -c %a "$scratch/${side%.mode}" >"$f" ;;
+        *) [ -e "$scratch/$side" ] && cp "$scratch/$side" "$f" ;;
+        esac
     done
     exit 0
 fi
@@ -123,9 +130,13 @@ for f in "$case_dir"/expected.*; do
     [ -e "$f" ] || continue
     side=${f##*/expected.}
     case $side in stdout | stderr | exit | missing) continue ;; esac
+    case $side in *.mode) side=${side%.mode} mode=1 ;; *) mode= ;; esac
     if [ ! -e "$scratch/$side" ]; then
         echo "--- side file $side was not written"
         fail=1
+    elif [ -n "$mode" ]; then
+        stat -c %a "$scratch/$side" >"$scratch/.mode"
+        compare "$f" "$scratch/.mode" "mode of $side"
     else
         compare "$f" "$scratch/$side" "$side"
     fi

@@ -4,9 +4,10 @@
 // into the tables, apply the language data, sort the kept submissions, work out the
 // elapsed time, write the runlog or the testsys log on standard output, then the
 // MLR table and the name table. Every check that can fail the run happens before
-// anything is written on standard output, and the side files are written only
-// after standard output has been flushed without error, so a failed run leaves
-// nothing behind but its message: no output, and the name table as it was.
+// anything is written on standard output (the two written side files are opened,
+// and their new files made, at the start), and the side files are put in place
+// only after standard output has been flushed without error, so a failed run
+// leaves nothing behind but its message: no output, and the name table as it was.
 //
 // Exit statuses: 0 success or usage shown; 1 a bad contest log, a bad option
 // argument or a write that failed; 239 no contest log given, or one that cannot be
@@ -21,6 +22,8 @@
 #include "core/field_copy.h"
 #include "core/file_ptr.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -138,6 +141,34 @@ int finish_stdout()
     return 0;
 }
 
+// Reports a side file that cannot be used, from the result of open_name_table()
+// or open_mlr_table() (errno still set by it). Returns the exit status.
+int side_file_refused(const char *path, int result)
+{
+    const char *const reason = std::strerror(errno);
+    switch (result) {
+    case -1:
+        std::fprintf(stderr, "Cannot read %s --- exiting!\n", path);
+        return EXIT_NO_LOG;
+    case -2:
+        std::fprintf(stderr, "Name table %s has more than %d entries --- exiting!\n", path,
+                     NAMES_CAP);
+        return EXIT_FAILED;
+    case -3:
+        std::fprintf(stderr, "Cannot make a new file beside %s: %s --- exiting!\n", path, reason);
+        return EXIT_FAILED;
+    case -4:
+        std::fprintf(stderr,
+                     "Name table %s is still in use by another run after %d seconds --- "
+                     "exiting!\n",
+                     path, NAME_TABLE_WAIT_SECONDS);
+        return EXIT_FAILED;
+    default:
+        std::fprintf(stderr, "Cannot write %s: %s --- exiting!\n", path, reason);
+        return EXIT_FAILED;
+    }
+}
+
 int run(int argc, char **argv)
 {
     const int first_free = scan_arguments(argc, argv);
@@ -154,16 +185,15 @@ int run(int argc, char **argv)
 
     if (is_nametable) {
         const char *const path = argv[is_nametable];
-        const int loaded_ok = load_name_table(path);
-        if (loaded_ok == -1) {
-            std::fprintf(stderr, "Cannot read %s --- exiting!\n", path);
-            return EXIT_NO_LOG;
-        }
-        if (loaded_ok == -2) {
-            std::fprintf(stderr, "Name table %s has more than %d entries --- exiting!\n", path,
-                         NAMES_CAP);
-            return EXIT_FAILED;
-        }
+        const int opened = open_name_table(path);
+        if (opened != 0)
+            return side_file_refused(path, opened);
+    }
+    if (generate_langfile) {
+        const char *const path = argv[generate_langfile];
+        const int opened = open_mlr_table(path);
+        if (opened != 0)
+            return side_file_refused(path, opened);
     }
 
     char start_text[100] = "";
@@ -221,11 +251,11 @@ int run(int argc, char **argv)
     if (finish_stdout() != 0)
         return EXIT_FAILED;
 
-    if (generate_langfile && write_mlr_table(argv[generate_langfile]) != 0) {
+    if (generate_langfile && write_mlr_table() != 0) {
         std::fprintf(stderr, "Cannot write %s --- exiting!\n", argv[generate_langfile]);
         return EXIT_FAILED;
     }
-    if (is_nametable && write_name_table(argv[is_nametable]) != 0) {
+    if (is_nametable && write_name_table() != 0) {
         std::fprintf(stderr, "Cannot write %s --- exiting!\n", argv[is_nametable]);
         return EXIT_FAILED;
     }
@@ -240,6 +270,9 @@ int main(int argc, char **argv)
     // been read, so a failed run leaves standard output empty.
     static char out_buf[1 << 18];
     std::setvbuf(stdout, out_buf, _IOFBF, sizeof out_buf);
+    // A file-size limit makes a write fail with EFBIG, reported like a full disk,
+    // instead of ending the run with no word and a half-written file.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     if (argc <= 1) {
         print_usage(argc == 1 && argv[0] ? argv[0] : "logbridge");

@@ -7,12 +7,14 @@
 // fields, so no line can overflow a field or a number.
 //
 // The name table is the one file whose loss would hurt (it carries the numbers of
-// every earlier contest), so it is replaced atomically: written beside the old one
-// under a temporary name, flushed to disk, then renamed over it.
+// every earlier contest), so it is replaced by rename (replace_file.h), and runs
+// that share it take turns: each holds a lock from loading the table to renaming
+// the new one into place, so no run's new logins are lost to another's rewrite.
 #include "side_files.h"
 
 #include "log_reader.h"
 #include "number_text.h"
+#include "replace_file.h"
 #include "run_settings.h"
 
 #include "core/field_copy.h"
@@ -23,8 +25,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,9 +39,12 @@ namespace bridge
 namespace
 {
 
-// Set when the name table exists but could not be opened for reading: rewriting it
-// would replace entries that were never seen.
-bool name_table_unread = false;
+// The new files of the two written side files, made when the run starts.
+replacement name_table_out;
+replacement mlr_table_out;
+
+// The descriptor whose flock() is this run's hold on the name table; -1 when none.
+int name_table_lock = -1;
 
 bool is_space(char c)
 {
@@ -54,7 +62,10 @@ void scan_name_line(const char *line, int *number, char (&login)[100])
         return;
     while (is_space(*p))
         ++p;
-    copy_field_n(login, p, std::strcspn(p, "\n"));
+    size_t len = std::strcspn(p, "\n");
+    if (len > 0 && p[len - 1] == '\r')
+        --len;
+    copy_field_n(login, p, len);
 }
 
 // One language-data line as "%[^;];%d;%[^;\n]" reads it.
@@ -76,42 +87,68 @@ bool scan_lang_line(const char *line, char (&short_name)[100], int *type, char (
     return true;
 }
 
-bool write_entries(FILE *f)
+// A line of blanks only (an empty line, a lone line end of either kind).
+bool is_blank_line(const char *line)
 {
-    for (int i = 0; i < n_loaded_users; ++i)
-        std::fprintf(f, "%d %s\n", loaded[i].number, loaded[i].login);
-    return !std::ferror(f);
+    for (; *line; ++line) {
+        if (!is_space(*line))
+            return false;
+    }
+    return true;
 }
 
-// Closes f and reports whether everything written to it reached the file.
-bool close_written(file_ptr &f)
+// Takes this run's hold on the name table at target: an exclusive flock() on
+// "<target>.lock", a file beside the table that is made when missing and never
+// removed. The table itself is not locked, because the rename puts a new file in
+// its place: a run waiting for a lock on the old file would get it on a file that
+// is no longer the table. A lock dies with the run that holds it, so a killed
+// run's lock file holds nobody up. Another run's hold is waited for, polling,
+// for up to NAME_TABLE_WAIT_SECONDS.
+// Returns 0; -3 when the lock file cannot be made or locked (errno); -4 when
+// another run still holds the table at the end of the wait.
+int lock_name_table(const std::string &target)
 {
-    const bool ok = !std::ferror(f.get());
-    return std::fclose(f.release()) == 0 && ok;
+    const std::string lock_path = target + ".lock";
+    const int fd =
+        ::open(lock_path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -3;
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            const int err = errno;
+            close(fd);
+            errno = err;
+            return -3;
+        }
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const long long waited_ms =
+            (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000;
+        if (waited_ms >= NAME_TABLE_WAIT_SECONDS * 1000LL) {
+            close(fd);
+            return -4;
+        }
+        const timespec pause = {0, 20 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    name_table_lock = fd;
+    return 0;
 }
 
-// Writes the name table in place, for a path that is not a regular file.
-int write_in_place(const char *path)
-{
-    file_ptr out(std::fopen(path, "w"));
-    if (!out)
-        return 0;
-    const bool ok = write_entries(out.get());
-    return close_written(out) && ok ? 0 : -1;
-}
-
-} // namespace
-
-int load_name_table(const char *path)
+// Reads the name table file at path into loaded. A file that is not there leaves
+// the table empty. Returns 0, -1 when it cannot be opened or read, -2 when it
+// holds more entries than the table's capacity.
+int load_entries(const char *path)
 {
     file_ptr in(std::fopen(path, "r"));
-    if (!in) {
-        struct stat st;
-        name_table_unread = stat(path, &st) == 0;
-        return 0;
-    }
+    if (!in)
+        return errno == ENOENT ? 0 : -1;
     char line[1000];
     while (std::fgets(line, sizeof line, in.get())) {
+        if (is_blank_line(line))
+            continue;
         int number = 0;
         char login[100];
         scan_name_line(line, &number, login);
@@ -119,6 +156,46 @@ int load_name_table(const char *path)
             return -2;
     }
     return std::ferror(in.get()) ? -1 : 0;
+}
+
+// Maps a result of replacement::open() to the results of the open functions.
+int opened(int result)
+{
+    return result == 0 ? 0 : result == -1 ? -3 : -5;
+}
+
+} // namespace
+
+int open_name_table(const char *path)
+{
+    std::string target;
+    if (resolve_target(path, &target) != 0)
+        return -1;
+    // A regular table, or one not there yet, is replaced by rename and locked; a
+    // device or FIFO is written in place and shared with nobody.
+    struct stat st;
+    bool replaced = true;
+    if (stat(target.c_str(), &st) == 0)
+        replaced = S_ISREG(st.st_mode);
+    else if (errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG)
+        return -1;
+    if (replaced) {
+        const int locked = lock_name_table(target);
+        if (locked != 0)
+            return locked;
+    }
+    const int loaded_ok = load_entries(target.c_str());
+    if (loaded_ok != 0)
+        return loaded_ok;
+    return opened(name_table_out.open(target, replaced));
+}
+
+int open_mlr_table(const char *path)
+{
+    std::string target;
+    if (resolve_target(path, &target) != 0)
+        return -3;
+    return opened(mlr_table_out.open(target, false));
 }
 
 int read_mlr_data(char *const *argv)
@@ -144,14 +221,12 @@ int read_mlr_data(char *const *argv)
     return std::ferror(in.get()) ? -1 : 0;
 }
 
-int write_mlr_table(const char *path)
+int write_mlr_table()
 {
-    file_ptr out(std::fopen(path, "w"));
-    if (!out)
-        return 0;
+    FILE *const out = mlr_table_out.out();
     for (int i = 0; i < n_langs; ++i) {
         const lang_rec &l = langs[i];
-        std::fprintf(out.get(),
+        std::fprintf(out,
                      "[language]\n"
                      "id = %d\n"
                      "short_name = \"%s\"\n"
@@ -160,65 +235,15 @@ int write_mlr_table(const char *path)
                      "type = %d\n\n",
                      l.id, l.short_name, l.long_name, l.src_sfx, l.type);
     }
-    return close_written(out) ? 0 : -1;
+    return mlr_table_out.commit();
 }
 
-int write_name_table(const char *path)
+int write_name_table()
 {
-    if (name_table_unread)
-        return 0;
-
-    // Resolve a symbolic link, so that the link stays and its target is replaced.
-    std::string target = path;
-    mode_t mode = 0;
-    struct stat st;
-    const bool exists = stat(path, &st) == 0;
-    if (exists) {
-        if (!S_ISREG(st.st_mode))
-            return write_in_place(path);
-        char resolved[PATH_MAX];
-        if (realpath(path, resolved))
-            target = resolved;
-        mode = st.st_mode & 07777;
-    } else {
-        // A symbolic link to a table not yet there: the table is created where
-        // the link points, and the link stays.
-        struct stat link_st;
-        if (lstat(path, &link_st) == 0)
-            return write_in_place(path);
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-
-    std::string temp = target + ".XXXXXX";
-    const int fd = mkstemp(&temp[0]);
-    if (fd < 0) {
-        // No file can be made beside the table (a directory we may not write, a
-        // name too long for a suffix): the table itself may still be writable.
-        return write_in_place(path);
-    }
-    fchmod(fd, mode);
-    if (exists && fchown(fd, st.st_uid, st.st_gid) != 0) {
-        // Only the owner may give a file away; the new table then keeps ours.
-    }
-    file_ptr out(fdopen(fd, "w"));
-    if (!out) {
-        close(fd);
-        unlink(temp.c_str());
-        return -1;
-    }
-    static char buf[1 << 16];
-    std::setvbuf(out.get(), buf, _IOFBF, sizeof buf);
-    bool ok = write_entries(out.get());
-    ok = std::fflush(out.get()) == 0 && ok;
-    ok = fsync(fileno(out.get())) == 0 && ok;
-    ok = close_written(out) && ok;
-    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
-        unlink(temp.c_str());
-        return -1;
-    }
-    return 0;
+    FILE *const out = name_table_out.out();
+    for (int i = 0; i < n_loaded_users; ++i)
+        std::fprintf(out, "%d %s\n", loaded[i].number, loaded[i].login);
+    return name_table_out.commit();
 }
 
 } // namespace bridge

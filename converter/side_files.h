@@ -7,21 +7,35 @@
 // The MLR table (--mlr-table) writes the log's languages as [language] sections of
 // ejudge's contest configuration.
 //
-// A side file that cannot be opened is passed over without a message. A side file
-// that opens but then fails is reported by the caller through the result.
+// The name table and the MLR table are opened when the run starts, before anything
+// is written on standard output, and written at its end; each is replaced by rename
+// (replace_file.h), so it is always either the old file or the new one. Runs that
+// share a name table take turns. The language data is optional: a file that is not
+// there changes nothing.
 #pragma once
 
 namespace bridge
 {
 
-// Loads the name table at path into loaded, one entry per line: each line (up to
-// 999 bytes; a longer one is taken in pieces) is read as "%d %[^\n]" would read it,
-// and every line makes an entry, one that does not scan with number 0 and an empty
-// login. Logins are cut to 99 bytes, numbers clamped to the int range.
-// Returns 0 when the table was loaded or could not be opened (it then stays empty);
-// -1 when reading failed after the open; -2 when the file holds more lines than the
-// name table's capacity. On -1 and -2 the run must stop: the file is left alone.
-int load_name_table(const char *path);
+// How long a run waits for another run that holds the name table.
+enum { NAME_TABLE_WAIT_SECONDS = 30 };
+
+// Opens the name table at path (symbolic links followed) for this run: takes the
+// run's lock on it, waiting up to NAME_TABLE_WAIT_SECONDS for another run that
+// holds it; loads it into loaded, one entry per line: each line (up to 999 bytes;
+// a longer one is taken in pieces) is read as "%d %[^\n]" would read it, a
+// trailing carriage return not being part of the login; a line of blanks only is
+// skipped, and every other line makes an entry, one that does not scan with number
+// 0 and an empty login. Logins are cut to 99 bytes, numbers clamped to the int
+// range. Then makes the new file that write_name_table() fills. A table not there
+// yet starts empty.
+// Returns 0; -1 when the table exists but cannot be opened or read; -2 when it
+// holds more lines than the name table's capacity; -3 when no new file (or lock
+// file) can be made beside it, with errno telling why; -4 when another run still
+// holds it after the wait; -5 when a table that is not a regular file (a device)
+// cannot be opened for writing (errno). On every failure the run must stop before
+// it writes anything: the table is left alone.
+int open_name_table(const char *path);
 
 // Applies the language data file named by argv[add_langinfo], when add_langinfo is
 // set: for each line (up to 999 bytes) holding short name, type and suffix, the
@@ -32,22 +46,21 @@ int load_name_table(const char *path);
 // opened; -1 when reading failed after the open.
 int read_mlr_data(char *const *argv);
 
-// Writes the MLR language table of langs to path (created or emptied).
-// Returns 0 when it was written or could not be opened (nothing written); -1 when
-// a write failed.
-int write_mlr_table(const char *path);
+// Opens the MLR table at path (symbolic links followed) for this run: makes the new
+// file that write_mlr_table() fills.
+// Returns 0; -3 when no new file can be made beside it (errno tells why); -5 when a
+// table that is not a regular file cannot be opened for writing (errno).
+int open_mlr_table(const char *path);
 
-// Rewrites the name table at path with every entry of loaded in table order,
-// "%d %s\n" each. A regular file (or a missing one) is replaced atomically: the
-// table is written to a temporary file in the same directory, which is renamed
-// over the old one only when it was written completely, so the old table stays
-// whole whatever happens. Any other kind of file (a device, a FIFO), a symbolic
-// link to a table not yet there, and a table beside which no temporary file can
-// be made are written in place. A table that existed but could not be read by
-// load_name_table() is not rewritten, so that its entries are not lost.
-// Returns 0 when it was written, passed over, or could not be opened; -1 when a
-// write failed (no temporary file is left, and a table that was to be replaced
-// through one is unchanged).
-int write_name_table(const char *path);
+// Writes the MLR language table of langs to the file opened by open_mlr_table()
+// and puts it in place. Returns 0, or -1 when a write failed (the old table then
+// stays as it was).
+int write_mlr_table();
+
+// Writes every entry of loaded in table order, "%d %s\n" each, to the file opened
+// by open_name_table() and puts it in place (the link stays when the table was
+// reached through one). Returns 0, or -1 when a write failed (the old table then
+// stays as it was, and no new file is left).
+int write_name_table();
 
 } // namespace bridge

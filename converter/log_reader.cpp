@@ -296,6 +296,7 @@ int take_submit()
     // A time beyond the int range can only come from a duration of more than
     // 68 years; it is clamped rather than wrapped.
     s.time = static_cast<int>(std::min<long long>(ms / 1000, INT32_MAX));
+    s.msec = static_cast<int>(ms % 1000);
     s.tc_mark = tc_mark;
     s.score = found & 1u << SA_SCORE ? score_or_zero(v[SA_SCORE].text) : 0.0;
     s.problem = problems[problem].id - 1;
@@ -432,6 +433,20 @@ void sort_kept_submissions()
         }
         base[at] = held;
         order[at] = static_cast<uint64_t>(at);
+    }
+}
+
+void order_by_milliseconds()
+{
+    for (int from = 0; from < n_submits;) {
+        int to = from + 1;
+        while (to < n_submits && base[to].time == base[from].time)
+            ++to;
+        if (to - from > 1)
+            std::stable_sort(base + from, base + to, [](const submit_rec &a, const submit_rec &b) {
+                return a.msec < b.msec;
+            });
+        from = to;
     }
 }
 

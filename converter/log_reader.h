@@ -62,6 +62,7 @@ struct submit_rec {
     int tc_mark;     // 1: accepted TC submission of a tcm contest, else 0
     int lang;        // 0-based position in langs; n_langs when not declared before it
     double score;
+    int msec; // milliseconds past time, 0 to 999
 };
 
 struct name_entry {
@@ -101,6 +102,10 @@ int read_contest_log(FILE *in, const char *login_pattern);
 // Orders the kept submissions by time, ascending. Submissions with equal times keep
 // the order in which the log gave them.
 void sort_kept_submissions();
+
+// Orders the kept submissions of each second by their milliseconds, after
+// sort_kept_submissions(); submissions of the same millisecond keep their order.
+void order_by_milliseconds();
 
 // Returns the position of the first language whose short name is short_name, or -1.
 int find_language(const char *short_name);

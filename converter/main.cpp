@@ -39,6 +39,7 @@ int is_startat = 0;
 int remove_empty = 0;
 int output_testsys = 0;
 int login_format = 0;
+int ejudge_import = 0;
 
 } // namespace bridge
 
@@ -70,9 +71,11 @@ const option_key keys[] = {
     {"-e", "--remove-empty", 0, &remove_empty, "Remove hidden and empty users"},
     {"-t", "--output-testsys", 0, &output_testsys, "Output in testsys format"},
     {"-r", "--login-format", TAKES_ARGUMENT, &login_format, "Local users logins: scanf-format"},
+    {"-j", "--ejudge-import", 0, &ejudge_import,
+     "Runlog that ejudge's import accepts: whole scores, nsec, known verdicts"},
 };
 const int n_keys = sizeof keys / sizeof keys[0];
-static_assert(sizeof keys / sizeof keys[0] == 8, "eight options");
+static_assert(sizeof keys / sizeof keys[0] == 9, "nine options");
 
 enum { EXIT_FAILED = 1, EXIT_NO_LOG = 239 };
 
@@ -244,10 +247,37 @@ int run(int argc, char **argv)
         return EXIT_FAILED;
     }
 
+    // --ejudge-import shapes the runlog only; a testsys log is written as ever.
+    const bool for_import = ejudge_import && !output_testsys;
+    char start_time[64] = "";
+    if (for_import) {
+        order_by_milliseconds();
+        const char *verdict = nullptr;
+        const int unknown = count_unknown_verdicts(&verdict);
+        if (unknown > 0) {
+            std::fprintf(stderr,
+                         "Verdict \"%s\" is unknown to ejudge: %d kept submissions have verdicts "
+                         "it does not import --- exiting!\n",
+                         verdict, unknown);
+            return EXIT_FAILED;
+        }
+        if (start_text[0] && format_start_time(start_text, start_time, sizeof start_time) != 0) {
+            std::fprintf(stderr,
+                         "Bad starting time %s: format DD.MM.YYYY,HH:MM:SS expected --- "
+                         "exiting!\n",
+                         start_text);
+            return EXIT_FAILED;
+        }
+        const int rounded = count_fractional_scores();
+        if (rounded > 0)
+            std::fprintf(stderr, "Rounded the scores of %d submissions to whole numbers\n",
+                         rounded);
+    }
+
     if (output_testsys)
         write_testsys(stdout, elapsed);
     else
-        write_runlog(stdout);
+        write_runlog(stdout, start_time);
     if (finish_stdout() != 0)
         return EXIT_FAILED;
 

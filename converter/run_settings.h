@@ -1,8 +1,8 @@
-// run_settings.h - the eight option settings of one logbridge run.
+// run_settings.h - the nine option settings of one logbridge run.
 //
 // main.cpp defines them and fills them from the command line before any phase
 // runs; the phases only read them. A flag option (use_logins, remove_empty,
-// output_testsys) is 1 when given. An option with an argument holds the position
+// output_testsys, ejudge_import) is 1 when given. An option with an argument holds the position
 // of that argument in argv (always 2 or more), so a phase reads the text as
 // argv[setting]. 0 always means that the option was not given.
 #pragma once
@@ -18,5 +18,6 @@ extern int is_startat;        // -s, --startat: start time of the elapsed time
 extern int remove_empty;      // -e, --remove-empty: runlog lists only contestants with runs
 extern int output_testsys;    // -t, --output-testsys: testsys event log instead of the runlog
 extern int login_format;      // -r, --login-format: contestant numbers from the login
+extern int ejudge_import;     // -j, --ejudge-import: a runlog that ejudge itself imports
 
 } // namespace bridge

@@ -15,8 +15,10 @@
 #include "log_reader.h"
 #include "run_settings.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 
 namespace bridge
 {
@@ -74,6 +76,63 @@ struct line_buf {
     }
 };
 
+// The score as ejudge's import reads it, a plain int: the nearest whole number,
+// halves away from zero, clamped to the int range.
+long long whole_score(double score)
+{
+    if (score >= INT_MAX)
+        return INT_MAX;
+    if (score <= INT_MIN)
+        return INT_MIN;
+    return std::llround(score);
+}
+
+// ejudge's import refuses two runs in a row that agree in time, nsec, contestant,
+// problem and language, and runs whose time goes back. Each run's nsec starts as
+// the milliseconds of its submission; a run that would repeat the one before it
+// gets that one's nsec plus one, and the runs after it in the same second keep at
+// least that nsec, so the times never go back. The raised nsec stays below the
+// next millisecond's, since a second holds fewer runs than a millisecond has
+// nanoseconds.
+static_assert(SUBMITS_CAP < 1000000, "raised nsec stays inside its millisecond");
+struct import_time {
+    int time = -1;
+    long long nsec = 0;
+    int user = 0;
+    int problem = 0;
+    int lang = 0;
+
+    long long next(const submit_rec &s, int prob_id)
+    {
+        long long n = static_cast<long long>(s.msec) * 1000000;
+        if (s.time == time) {
+            if (n < nsec)
+                n = nsec;
+            if (n == nsec && s.user == user && prob_id == problem && s.lang == lang)
+                n = nsec + 1;
+        }
+        time = s.time;
+        nsec = n;
+        user = s.user;
+        problem = prob_id;
+        lang = s.lang;
+        return n;
+    }
+};
+
+const char *const import_verdicts[] = {"OK", "CE", "RT", "TL", "PE", "WA", "CF",
+                                       "PT", "AC", "IG", "DQ", "PD", "ML", "SE",
+                                       "SY", "SV", "WT", "PR", "SM", "RJ", "SK"};
+
+bool ejudge_knows(const char *verdict)
+{
+    for (const char *known : import_verdicts) {
+        if (strcasecmp(verdict, known) == 0)
+            return true;
+    }
+    return false;
+}
+
 int runlog_problem_id(int problem, int tc_mark)
 {
     const int id = problems[problem].id;
@@ -84,10 +143,35 @@ int runlog_problem_id(int problem, int tc_mark)
 
 } // namespace
 
-int write_runlog(FILE *out)
+int count_unknown_verdicts(const char **first)
+{
+    *first = nullptr;
+    int n = 0;
+    for (int i = 0; i < n_submits; ++i) {
+        if (ejudge_knows(base[i].status))
+            continue;
+        if (n++ == 0)
+            *first = base[i].status;
+    }
+    return n;
+}
+
+int count_fractional_scores()
+{
+    int n = 0;
+    for (int i = 0; i < n_submits; ++i)
+        n += base[i].score != std::floor(base[i].score);
+    return n;
+}
+
+int write_runlog(FILE *out, const char *start_time)
 {
     std::fputs("<?xml version=\"1.0\" encoding=\"koi8-r\" ?>\n", out);
-    std::fprintf(out, "<runlog contest_id=\"666\" duration=\"%lld\">\n", contest_length / 1000);
+    if (ejudge_import && start_time && start_time[0])
+        std::fprintf(out, "<runlog contest_id=\"666\" duration=\"%lld\" start_time=\"%s\">\n",
+                     contest_length / 1000, start_time);
+    else
+        std::fprintf(out, "<runlog contest_id=\"666\" duration=\"%lld\">\n", contest_length / 1000);
     if (contest_name[0])
         std::fprintf(out, "<name>%s</name>\n", contest_name);
 
@@ -130,8 +214,10 @@ int write_runlog(FILE *out)
     std::fputs("</problems>\n", out);
 
     std::fputs("<runs>\n", out);
+    import_time last;
     for (int i = 0; i < n_submits; ++i) {
         const submit_rec &s = base[i];
+        const int prob_id = runlog_problem_id(s.problem, s.tc_mark);
         line_buf line;
         line.add("<run run_id=\"");
         line.add_int(i + 1);
@@ -142,14 +228,23 @@ int write_runlog(FILE *out)
         line.add("\" user_id=\"");
         line.add_int(s.user);
         line.add("\" prob_id=\"");
-        line.add_int(runlog_problem_id(s.problem, s.tc_mark));
+        line.add_int(prob_id);
         line.add("\" lang_id=\"");
         line.add_int(s.lang + 1);
         line.add("\" score=\"");
-        line.add_score(s.score);
+        if (ejudge_import)
+            line.add_int(whole_score(s.score));
+        else
+            line.add_score(s.score);
         line.add("\" score_adj=\"0\" test=\"");
         line.add_int(s.test);
-        line.add("\" nsec=\"0\"/>\n");
+        if (ejudge_import) {
+            line.add("\" nsec=\"");
+            line.add_int(last.next(s, prob_id));
+            line.add("\"/>\n");
+        } else {
+            line.add("\" nsec=\"0\"/>\n");
+        }
         std::fwrite(line.text, 1, line.len, out);
     }
     std::fputs("</runs>\n", out);

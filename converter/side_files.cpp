@@ -235,6 +235,17 @@ int write_mlr_table()
                      "type = %d\n\n",
                      l.id, l.short_name, l.long_name, l.src_sfx, l.type);
     }
+    // A configuration built for ejudge's import must know the extra language of
+    // the runlog too, which runs in undeclared languages carry.
+    if (ejudge_import && !output_testsys)
+        std::fprintf(out,
+                     "[language]\n"
+                     "id = %d\n"
+                     "short_name = \"ufl\"\n"
+                     "long_name = \"Unknown Fu...nny Language\"\n"
+                     "src_sfx = \".xz\"\n"
+                     "type = 0\n\n",
+                     n_langs + 1);
     return mlr_table_out.commit();
 }
 

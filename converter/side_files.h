@@ -53,8 +53,9 @@ int read_mlr_data(char *const *argv);
 int open_mlr_table(const char *path);
 
 // Writes the MLR language table of langs to the file opened by open_mlr_table()
-// and puts it in place. Returns 0, or -1 when a write failed (the old table then
-// stays as it was).
+// and puts it in place; with --ejudge-import (and no --output-testsys) it ends
+// with the runlog's extra language "ufl", id n_langs + 1. Returns 0, or -1 when a write failed (the
+// old table then stays as it was).
 int write_mlr_table();
 
 // Writes every entry of loaded in table order, "%d %s\n" each, to the file opened

@@ -43,6 +43,27 @@ bool scan_start_time(const char *text, start_moment *m)
     return true;
 }
 
+// The moment of a start text as seconds since the epoch, read as local time with
+// the system deciding on daylight saving. Returns 0, or -1 when the text lacks a
+// number or the moment is not a time the system can represent.
+int start_seconds(const char *text, std::time_t *start)
+{
+    start_moment m;
+    if (!scan_start_time(text, &m))
+        return -1;
+    std::tm t{};
+    t.tm_mday = m.day;
+    t.tm_mon = clamp_to_int(static_cast<long long>(m.month) - 1);
+    t.tm_year = clamp_to_int(static_cast<long long>(m.year) - 1900);
+    t.tm_hour = m.hours;
+    t.tm_min = m.minutes;
+    t.tm_sec = m.seconds;
+    t.tm_isdst = -1;
+    errno = 0;
+    *start = std::mktime(&t);
+    return *start == static_cast<std::time_t>(-1) && errno != 0 ? -1 : 0;
+}
+
 } // namespace
 
 int check_start_time(const char *text)
@@ -57,25 +78,23 @@ int elapsed_time(const char *start_text, int *elapsed)
         *elapsed = n_submits > 0 ? base[n_submits - 1].time : 0;
         return 0;
     }
-    start_moment m;
-    if (!scan_start_time(start_text, &m))
-        return -1;
-    std::tm t{};
-    t.tm_mday = m.day;
-    t.tm_mon = clamp_to_int(static_cast<long long>(m.month) - 1);
-    t.tm_year = clamp_to_int(static_cast<long long>(m.year) - 1900);
-    t.tm_hour = m.hours;
-    t.tm_min = m.minutes;
-    t.tm_sec = m.seconds;
-    t.tm_isdst = -1;
-    errno = 0;
-    const std::time_t start = std::mktime(&t);
-    if (start == static_cast<std::time_t>(-1) && errno != 0)
+    std::time_t start = 0;
+    if (start_seconds(start_text, &start) != 0)
         return -1;
     const std::time_t now = std::time(nullptr);
     // Both are 64-bit and within a few hundred billion years of each other, so
     // the difference cannot overflow.
     *elapsed = clamp_to_int(static_cast<long long>(now) - static_cast<long long>(start));
+    return 0;
+}
+
+int format_start_time(const char *start_text, char *out, size_t size)
+{
+    std::time_t start = 0;
+    std::tm t{};
+    if (start_seconds(start_text, &start) != 0 || !localtime_r(&start, &t) ||
+        std::strftime(out, size, "%Y/%m/%d %H:%M:%S", &t) == 0)
+        return -1;
     return 0;
 }
 

@@ -7,6 +7,7 @@
 // submission in sorted order.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 namespace bridge
@@ -26,6 +27,12 @@ int check_start_time(const char *text);
 // Returns 0 with the time in *elapsed, or -1 when the start moment is not a time
 // the system can represent.
 int elapsed_time(const char *start_text, int *elapsed);
+
+// Writes the moment of a start text (not empty, accepted by check_start_time()) as
+// ejudge writes a date and time, "YYYY/MM/DD hh:mm:ss", local time, into out
+// (at least 20 bytes; the calendar carries values out of their usual range).
+// Returns 0, or -1 when the moment is not a time the system can represent.
+int format_start_time(const char *start_text, char *out, size_t size);
 
 // Writes the testsys event log of the converter's tables to out, with the elapsed
 // time from elapsed_time().

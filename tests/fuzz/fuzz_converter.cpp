@@ -32,6 +32,7 @@ int is_startat = 0;
 int remove_empty = 0;
 int output_testsys = 0;
 int login_format = 0;
+int ejudge_import = 0;
 
 } // namespace bridge
 
@@ -56,7 +57,7 @@ int convert(const std::string &log, const std::string &runlog, const std::string
     FILE *const out = std::fopen(runlog.c_str(), "w");
     if (!out)
         return CHILD_NO_FILE;
-    bridge::write_runlog(out);
+    bridge::write_runlog(out, nullptr);
     if (std::fclose(out) != 0)
         return CHILD_NO_FILE;
     FILE *const ev = std::fopen(events.c_str(), "w");

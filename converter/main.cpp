@@ -268,7 +268,7 @@ int run(int argc, char **argv)
                          start_text);
             return EXIT_FAILED;
         }
-        const int rounded = count_fractional_scores();
+        const int rounded = count_rounded_scores();
         if (rounded > 0)
             std::fprintf(stderr, "Rounded the scores of %d submissions to whole numbers\n",
                          rounded);

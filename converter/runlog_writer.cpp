@@ -156,11 +156,11 @@ int count_unknown_verdicts(const char **first)
     return n;
 }
 
-int count_fractional_scores()
+int count_rounded_scores()
 {
     int n = 0;
     for (int i = 0; i < n_submits; ++i)
-        n += base[i].score != std::floor(base[i].score);
+        n += static_cast<double>(whole_score(base[i].score)) != base[i].score;
     return n;
 }
 

@@ -34,7 +34,8 @@ int write_runlog(FILE *out, const char *start_time);
 // null when there is none).
 int count_unknown_verdicts(const char **first);
 
-// Counts the kept submissions whose score is not a whole number.
-int count_fractional_scores();
+// Counts the kept submissions whose score the runlog for ejudge's import changes:
+// a score with a fraction, or one beyond the int range.
+int count_rounded_scores();
 
 } // namespace bridge

@@ -20,29 +20,10 @@
 
 int qor_err = 0;
 
+using namespace xml_bytes;
+
 namespace
 {
-
-bool is_blank(char c)
-{
-    const unsigned char u = static_cast<unsigned char>(c);
-    return u >= 1 && u <= 32;
-}
-
-// Spaces, tabs and carriage returns: the bytes norm_ds() and condense() treat as
-// spaces. Line feeds and other control bytes inside a text are ordinary characters.
-bool is_space_like(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
-// Length of text[0, n) once its trailing blanks are cut.
-size_t trimmed_len(const char *text, size_t n)
-{
-    while (n > 0 && is_blank(text[n - 1]))
-        --n;
-    return n;
-}
 
 // Cuts trailing blanks in place and returns the new length.
 size_t cut_trailing(char *text)

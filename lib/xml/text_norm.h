@@ -8,7 +8,7 @@
 
 // Process-wide flag of the name = value readers: 0 after a successful int_val(),
 // str_val() or qstr_val(), 1 after one whose text did not begin with the name or did
-// not hold the separator. parse_xml_tag() also sets it to 0.
+// not hold the separator. parse_xml_tag() sets it too (see xml/xml_scan.h).
 extern int qor_err;
 
 // Returns 1 when text begins with head (byte-exact, case-sensitive; an empty head

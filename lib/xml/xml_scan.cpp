@@ -1,15 +1,18 @@
 // xml/xml_scan.cpp - one-element-per-line XML scanner.
 //
-// parse_xml_tag() copies the line (cut to the width of the value text), normalises
-// the copy with norm_xml() and walks it once, cutting it into tokens at unquoted
-// spaces: the first token is the element name, every further one an attribute, and
-// an unquoted ">" or "/" ends the tag. Normalisation first means the walk never has
-// to skip runs of spaces or spaces around "=". A double quote preceded by a
-// backslash does not open or close a quoted stretch during the walk.
+// parse_xml_tag() takes the line as the normalised copy that norm_xml() would make
+// of it and walks it once, cutting it into tokens at unquoted spaces: the first
+// token is the element name, every further one an attribute, and an unquoted ">"
+// or "/" ends the tag. Normalisation first means the walk never has to skip runs
+// of spaces or spaces around "=". A double quote preceded by a backslash does not
+// open or close a quoted stretch during the walk.
 //
 // The converter scans every line of a long contest log, so each call costs time
-// proportional to the line: the record is never cleared as a whole, only the fields
-// the line sets are written, and each is terminated where its text ends. Both walks
+// proportional to the line and touches each byte as few times as it can: the line
+// is copied once, a line already in normalised form (single spaces, none around
+// "=", no tabs) is walked where it was copied and only other lines are normalised
+// into a second buffer; the record is never cleared as a whole, only the fields
+// the line sets are written, and each is terminated where its text ends. The walks
 // look for the next byte that matters 16 bytes at a time where SSE2 is available
 // (always on x86-64); elsewhere, or built with QOR_XML_SCALAR, they go byte by byte
 // with the same result.
@@ -28,6 +31,8 @@
 
 xml_line cur_xml_line;
 
+using namespace xml_bytes;
+
 namespace
 {
 
@@ -37,17 +42,6 @@ constexpr size_t max_line = sizeof cur_xml_line.value - 1;
 // starting at or before the terminator stays inside the buffer and reads nothing
 // unset; the normalised copy also has room for a 16-byte store at its end.
 constexpr size_t pad = 16;
-
-bool is_blank(char c)
-{
-    const unsigned char u = static_cast<unsigned char>(c);
-    return u >= 1 && u <= 32;
-}
-
-bool is_space_like(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r';
-}
 
 // Both walks go from one stop byte to the next: the normaliser stops at blanks, the
 // terminator and double quotes; the token walk also at "/", "=" and ">"; the search
@@ -112,6 +106,27 @@ size_t skip_to_quote(const char *p)
     }
 }
 
+// Whether text[0, n) holds a byte below 32 or a backslash: the bytes after which a
+// line may not be read as it stands (see parse_xml_tag()).
+bool has_awkward_byte(const char *text, size_t n)
+{
+    const __m128i below = _mm_set1_epi8(31);
+    const __m128i backslash = _mm_set1_epi8('\\');
+    size_t k = 0;
+    for (; k + 16 <= n; k += 16) {
+        const __m128i b = load16(text + k);
+        const __m128i bad =
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(b, below), b), _mm_cmpeq_epi8(b, backslash));
+        if (_mm_movemask_epi8(bad))
+            return true;
+    }
+    for (; k < n; ++k) {
+        if (static_cast<unsigned char>(text[k]) < 32 || text[k] == '\\')
+            return true;
+    }
+    return false;
+}
+
 #else
 
 bool is_norm_stop(char c)
@@ -143,14 +158,16 @@ size_t skip_to_quote(const char *p)
     return k;
 }
 
-#endif
-
-size_t trimmed_len(const char *text, size_t n)
+bool has_awkward_byte(const char *text, size_t n)
 {
-    while (n > 0 && is_blank(text[n - 1]))
-        --n;
-    return n;
+    for (size_t k = 0; k < n; ++k) {
+        if (static_cast<unsigned char>(text[k]) < 32 || text[k] == '\\')
+            return true;
+    }
+    return false;
 }
+
+#endif
 
 // Writes the normalised form of src, which has no trailing blanks and is padded, to
 // dst (room for strlen(src) + pad bytes) and returns its length. Runs of ordinary
@@ -254,32 +271,26 @@ int norm_xml(char *text)
     return 0;
 }
 
-// The line is taken into a padded buffer and normalised into a second one, which
-// the token walk then reads.
-int parse_xml_tag(const char *line)
+namespace
 {
-    if (!line)
-        line = "";
-    xml_line &x = cur_xml_line;
-    char raw[max_line + 1 + pad];
-    char copy[max_line + 1 + pad];
-    const size_t line_len = strnlen(line, max_line);
-    const size_t kept = trimmed_len(line, line_len);
-    std::memcpy(raw, line, kept);
-    std::memset(raw + kept, 0, pad);
-    const size_t copy_len = normalise(raw, copy);
-    std::memset(copy + copy_len, 0, pad);
-    qor_err = 0;
-    x.kind = XML_OPEN;
-    x.value[0] = '\0';
 
-    if (copy[0] != '<') {
-        x.kind = XML_NOT_TAG;
-        x.n_attrs = 0;
-        copy_field_n(x.value, line, line_len);
-        return 0;
-    }
+// What walk_tag() gives besides 0 and -1: the line as it stands is not its own
+// normalised form, so it must be normalised and walked again.
+constexpr int needs_normalising = 1;
 
+// Walks the tag at copy[0] == '<' into x and returns 0 when it ends, -1 when the
+// copy ends first. copy is zero-terminated and padded.
+//
+// as_is: copy is the caller's line without its leading spaces and trailing
+// blanks, holding no byte below 32 and no backslash, and has not been normalised.
+// Such a line is its own normalised form unless a space outside quotes stands
+// next to another space, after "<" or "=", or before "=" or ">"; every space
+// outside quotes is a stop of the walk, so the walk checks each one and gives
+// needs_normalising at the first that would change. Without backslashes the walk
+// and the normaliser agree on what is quoted. A start tag that ends the walk
+// also gives needs_normalising, since its value text is normalised text.
+template <bool as_is> int walk_tag(xml_line &x, const char *copy)
+{
     size_t start = 1;
     if (copy[1] == '/') {
         x.kind = XML_CLOSE;
@@ -293,7 +304,7 @@ int parse_xml_tag(const char *line)
         if (ch == '\0')
             return -1;
         if (ch == '"') {
-            if (copy[i - 1] != '\\') {
+            if (as_is || copy[i - 1] != '\\') {
                 i = closing_quote(copy, i);
                 if (i == 0)
                     return -1;
@@ -306,6 +317,12 @@ int parse_xml_tag(const char *line)
         }
         if (ch != ' ' && ch != '>' && ch != '/')
             continue;
+        if (as_is && ch == ' ') {
+            const char before = copy[i - 1];
+            const char after = copy[i + 1];
+            if (before == '<' || before == '=' || after == ' ' || after == '=' || after == '>')
+                return needs_normalising;
+        }
 
         // A space, ">" or "/" ends the token copy[start, i). An empty one (the gap
         // before "/>" in "<user id=\"1\" />") carries no attribute.
@@ -323,8 +340,12 @@ int parse_xml_tag(const char *line)
 
         if (ch == '/')
             x.kind = XML_SELF_CLOSE;
+        if (x.kind != XML_OPEN)
+            return 0;
+        if (as_is)
+            return needs_normalising;
         const char next = copy[i + 1];
-        if (x.kind == XML_OPEN && next != '\0' && !is_blank(next)) {
+        if (next != '\0' && !is_blank(next)) {
             const char *const text = copy + i + 1;
             const char *const lt = std::strchr(text, '<');
             copy_field_n(x.value, text, lt ? static_cast<size_t>(lt - text) : std::strlen(text));
@@ -332,6 +353,51 @@ int parse_xml_tag(const char *line)
         }
         return 0;
     }
+}
+
+} // namespace
+
+// The line is taken into a padded buffer. A tag line that is already in its
+// normalised form, as the lines of the logs and runlogs that the readers go
+// through almost always are, is walked there; any other is normalised into a
+// second buffer, which the walk then reads.
+int parse_xml_tag(const char *line)
+{
+    if (!line)
+        line = "";
+    xml_line &x = cur_xml_line;
+    char raw[max_line + 1 + pad];
+    const size_t line_len = strnlen(line, max_line);
+    const size_t kept = trimmed_len(line, line_len);
+    std::memcpy(raw, line, kept);
+    std::memset(raw + kept, 0, pad);
+    qor_err = 0;
+    x.kind = XML_OPEN;
+    x.value[0] = '\0';
+
+    // Normalisation drops the leading spaces, and a line that does not then begin
+    // with "<" is not a tag, whatever follows.
+    size_t lead = 0;
+    while (is_space_like(raw[lead]))
+        ++lead;
+    if (raw[lead] != '<') {
+        x.kind = XML_NOT_TAG;
+        x.n_attrs = 0;
+        copy_field_n(x.value, line, line_len);
+        return 0;
+    }
+
+    if (!has_awkward_byte(raw + lead, kept - lead)) {
+        const int result = walk_tag<true>(x, raw + lead);
+        if (result != needs_normalising)
+            return result;
+        x.kind = XML_OPEN;
+        qor_err = 0;
+    }
+    char copy[max_line + 1 + pad];
+    const size_t copy_len = normalise(raw, copy);
+    std::memset(copy + copy_len, 0, pad);
+    return walk_tag<false>(x, copy);
 }
 
 int check_xml_tag(const char *name)

@@ -45,7 +45,10 @@ extern xml_line cur_xml_line;
 int norm_xml(char *text);
 
 // Scans one line into cur_xml_line; the caller's line is not changed. A line of any
-// length is safe: it is cut to 9999 characters. Sets qor_err to 0.
+// length is safe: it is cut to 9999 characters. Sets qor_err to 0, then reads each
+// recorded attribute value as qstr_val() reads it, so qor_err ends at 1 when the
+// last recorded attribute that holds "=" begins with a control byte (its value is
+// then ""), else at 0.
 // Returns 0 when the first tag of the line is complete or the line is not a tag
 // (kind 5; the element name then stays that of the last tag line), -1 when the line
 // ends before an unquoted ">" or "/" closes the tag (the record then holds what was

@@ -154,6 +154,56 @@ TEST_F(XmlScan, EqualsOfElementNameIsNotAnAttributeName)
     EXPECT_STREQ("", cur_xml_line.attrs[0].value);
 }
 
+TEST_F(XmlScan, QorErrTellsOfAnAttributeBeginningWithAControlByte)
+{
+    struct err_case {
+        const char *line;
+        int err;
+        const char *attr;
+        const char *value;
+    };
+    const err_case cases[] = {
+        {"<a \x01"
+         "b=1>",
+         1,
+         "\x01"
+         "b",
+         ""},
+        {"<a \x01"
+         "b=1 c=2>",
+         0,
+         "\x01"
+         "b",
+         ""},
+        {"<a c=2 \x01"
+         "b=\"1\"/>",
+         1, "c", "2"},
+        {"<a c=2 \x01"
+         "b>",
+         0,
+         "\x01"
+         "b",
+         ""},
+        {"<a b=\x01"
+         "1>",
+         0, "b",
+         "\x01"
+         "1"},
+        {"<\x01"
+         "a=1>",
+         0, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        qor_err = 7;
+        EXPECT_EQ(0, parse_xml_tag(c.line));
+        EXPECT_EQ(c.err, qor_err);
+        char dst[10] = "stale";
+        EXPECT_EQ(c.attr[0] ? 1 : 0, get_attr_value(c.attr, dst, sizeof dst));
+        EXPECT_STREQ(c.value, dst);
+    }
+}
+
 TEST_F(XmlScan, UnclosedTagKeepsWhatEnded)
 {
     struct open_case {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 // Stores at most size - 1 bytes of src in dst, then a zero byte (nothing when
 // size is 0). A null src stores the empty text.
@@ -13,8 +14,18 @@
 size_t copy_field(char *dst, size_t size, const char *src);
 
 // As copy_field, for a token of n bytes that need not be zero-terminated: stores
-// at most min(n, size - 1) bytes, then a zero byte. Returns n.
-size_t copy_field_n(char *dst, size_t size, const char *src, size_t n);
+// at most min(n, size - 1) bytes, then a zero byte. Returns n. Inline, because
+// the XML scanner fills several fields with it on every line it reads.
+inline size_t copy_field_n(char *dst, size_t size, const char *src, size_t n)
+{
+    if (size == 0)
+        return n;
+    const size_t kept = n < size - 1 ? n : size - 1;
+    if (kept > 0)
+        std::memmove(dst, src, kept);
+    dst[kept] = '\0';
+    return n;
+}
 
 // The array form reads the limit from the field itself: copy_field(u.login, value).
 template <size_t N> size_t copy_field(char (&dst)[N], const char *src)

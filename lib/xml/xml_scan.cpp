@@ -22,8 +22,10 @@
 #include "xml/text_norm.h"
 #include "xml/text_norm_private.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #if defined(__SSE2__) && !defined(QOR_XML_SCALAR)
 #include <emmintrin.h>
@@ -42,6 +44,10 @@ constexpr size_t max_line = sizeof cur_xml_line.value - 1;
 // starting at or before the terminator stays inside the buffer and reads nothing
 // unset; the normalised copy also has room for a 16-byte store at its end.
 constexpr size_t pad = 16;
+
+// Zero bytes after the caller's line in its copy: the masks of a line are built
+// from whole 64-byte blocks.
+constexpr size_t mask_pad = 64;
 
 // Both walks go from one stop byte to the next: the normaliser stops at blanks, the
 // terminator and double quotes; the token walk also at "/", "=" and ">"; the search
@@ -106,25 +112,59 @@ size_t skip_to_quote(const char *p)
     }
 }
 
-// Whether text[0, n) holds a byte below 32 or a backslash: the bytes after which a
-// line may not be read as it stands (see parse_xml_tag()).
-bool has_awkward_byte(const char *text, size_t n)
+// The bit masks of a line walked as it stands (see walk_tag()), one bit per byte
+// and 64 bytes to a word: bit i of stops is set when text[i] is a space, a double
+// quote, "=", "/" or ">", of quotes when it is a double quote, of spaces when it
+// is a space. Bit n, the terminator, is set in stops and quotes, so that a search
+// for the next bit always ends. The walk then goes from stop to stop without
+// looking at the bytes between.
+constexpr size_t n_mask_words = (max_line + 1 + 63) / 64;
+struct line_masks {
+    uint64_t stops[n_mask_words];
+    uint64_t quotes[n_mask_words];
+    uint64_t spaces[n_mask_words];
+};
+
+// Fills m for text[0, n), which is followed by 64 readable zero bytes. Returns
+// false, with m unfinished, when the text holds a byte below 32 or a backslash.
+bool build_masks(const char *text, size_t n, line_masks &m)
 {
     const __m128i below = _mm_set1_epi8(31);
-    const __m128i backslash = _mm_set1_epi8('\\');
-    size_t k = 0;
-    for (; k + 16 <= n; k += 16) {
-        const __m128i b = load16(text + k);
-        const __m128i bad =
-            _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(b, below), b), _mm_cmpeq_epi8(b, backslash));
-        if (_mm_movemask_epi8(bad))
-            return true;
+    const size_t last = n / 64;
+    for (size_t w = 0; w <= last; ++w) {
+        uint64_t stop = 0, quote = 0, space = 0, awkward = 0;
+        for (int c = 0; c < 4; ++c) {
+            const __m128i b = load16(text + w * 64 + c * 16);
+            const __m128i q = _mm_cmpeq_epi8(b, _mm_set1_epi8('"'));
+            const __m128i sp = _mm_cmpeq_epi8(b, _mm_set1_epi8(' '));
+            __m128i st = _mm_or_si128(q, sp);
+            st = _mm_or_si128(st, _mm_cmpeq_epi8(b, _mm_set1_epi8('=')));
+            st = _mm_or_si128(st, _mm_cmpeq_epi8(b, _mm_set1_epi8('/')));
+            st = _mm_or_si128(st, _mm_cmpeq_epi8(b, _mm_set1_epi8('>')));
+            const __m128i aw = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(b, below), b),
+                                            _mm_cmpeq_epi8(b, _mm_set1_epi8('\\')));
+            const int shift = 16 * c;
+            stop |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(st))) << shift;
+            quote |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(q))) << shift;
+            space |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(sp))) << shift;
+            awkward |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(aw))) << shift;
+        }
+        if (w == last) {
+            // The terminator and the zero bytes after it.
+            const uint64_t end = uint64_t{1} << (n % 64);
+            const uint64_t inside = end - 1;
+            awkward &= inside;
+            stop = (stop & inside) | end;
+            quote = (quote & inside) | end;
+            space &= inside;
+        }
+        if (awkward)
+            return false;
+        m.stops[w] = stop;
+        m.quotes[w] = quote;
+        m.spaces[w] = space;
     }
-    for (; k < n; ++k) {
-        if (static_cast<unsigned char>(text[k]) < 32 || text[k] == '\\')
-            return true;
-    }
-    return false;
+    return true;
 }
 
 #else
@@ -158,13 +198,35 @@ size_t skip_to_quote(const char *p)
     return k;
 }
 
-bool has_awkward_byte(const char *text, size_t n)
+constexpr size_t n_mask_words = (max_line + 1 + 63) / 64;
+struct line_masks {
+    uint64_t stops[n_mask_words];
+    uint64_t quotes[n_mask_words];
+    uint64_t spaces[n_mask_words];
+};
+
+bool build_masks(const char *text, size_t n, line_masks &m)
 {
-    for (size_t k = 0; k < n; ++k) {
-        if (static_cast<unsigned char>(text[k]) < 32 || text[k] == '\\')
-            return true;
+    for (size_t w = 0; w <= n / 64; ++w) {
+        m.stops[w] = 0;
+        m.quotes[w] = 0;
+        m.spaces[w] = 0;
     }
-    return false;
+    for (size_t k = 0; k < n; ++k) {
+        const char c = text[k];
+        if (static_cast<unsigned char>(c) < 32 || c == '\\')
+            return false;
+        const uint64_t bit = uint64_t{1} << (k % 64);
+        if (c == ' ' || c == '"' || c == '=' || c == '/' || c == '>')
+            m.stops[k / 64] |= bit;
+        if (c == '"')
+            m.quotes[k / 64] |= bit;
+        if (c == ' ')
+            m.spaces[k / 64] |= bit;
+    }
+    m.stops[n / 64] |= uint64_t{1} << (n % 64);
+    m.quotes[n / 64] |= uint64_t{1} << (n % 64);
+    return true;
 }
 
 #endif
@@ -236,23 +298,147 @@ size_t closing_quote(const char *copy, size_t open)
     }
 }
 
-// Records the attribute token tok[0, tok_len) in the next free slot. eq is the
-// offset of the token's last unquoted "=" or -1. The value is read back from the
-// token as qstr_val(token, name, "=") reads it: the text after the first "=",
-// without outer spaces and one pair of enclosing quotes. A token without "=" has an
-// empty value.
-void store_attr(xml_line &x, const char *tok, size_t tok_len, long eq)
+// The two ways of finding the bytes that matter on a tag line: by looking at the
+// bytes of a normalised copy, or by the masks of a line walked as it stands.
+struct copy_finder {
+    const char *copy;
+
+    // Position of the first stop of the walk at or after i.
+    size_t stop(size_t i) const
+    {
+        return i + skip_to_walk_stop(copy + i);
+    }
+    // Position of the quote that closes the stretch opened at open, 0 when none.
+    size_t closing(size_t open) const
+    {
+        return closing_quote(copy, open);
+    }
+};
+
+size_t next_bit(const uint64_t *mask, size_t i)
 {
+    size_t w = i / 64;
+    uint64_t bits = mask[w] & ~uint64_t{0} << (i % 64);
+    while (bits == 0)
+        bits = mask[++w];
+    return w * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+}
+
+struct mask_finder {
+    const char *copy;
+    const line_masks &m;
+
+    size_t stop(size_t i) const
+    {
+        return next_bit(m.stops, i);
+    }
+    size_t closing(size_t open) const
+    {
+        const size_t q = next_bit(m.quotes, open + 1);
+        return copy[q] ? q : 0;
+    }
+    // Whether copy[from, to) holds a space; to is at most the line's length.
+    bool has_space(size_t from, size_t to) const
+    {
+        if (from >= to)
+            return false;
+        const size_t last = (to - 1) / 64;
+        for (size_t w = from / 64; w <= last; ++w) {
+            uint64_t bits = m.spaces[w];
+            if (w == from / 64)
+                bits &= ~uint64_t{0} << (from % 64);
+            if (w == last && to % 64 != 0)
+                bits &= (uint64_t{1} << (to % 64)) - 1;
+            if (bits)
+                return true;
+        }
+        return false;
+    }
+};
+
+// Where the "=" signs and the first double quote of a token stand, as offsets
+// into it, -1 when there is none: the last unquoted "=" ends the attribute name,
+// and the first "=" of all, quoted or not, begins the value.
+struct token_marks {
+    long last_eq = -1;
+    long first_eq = -1; // the first unquoted one
+    long first_quote = -1;
+};
+
+// The value of an attribute token as qstr_val(token, name, "=") reads it, for a
+// token of a line walked as it stands: no byte below 32, no blank at either end
+// and none right after an unquoted "=", so that of the reader's steps only the
+// quote removal and the collapsing of runs of spaces are left. v[0, n) is what
+// follows the first "="; spaced tells whether it holds a space.
+void read_plain_value(const char *v, size_t n, bool spaced, char *dst, size_t size)
+{
+    bool written_other = false;
+    if (n > 0 && v[0] == '"' && v[n - 1] == '"') {
+        if (n == 1) {
+            n = 0;
+        } else {
+            ++v;
+            n -= 2;
+            written_other = true;
+        }
+    }
+    if (!spaced) {
+        copy_field_n(dst, size, v, n);
+        return;
+    }
+    const size_t room = size - 1;
+    size_t w = 0;
+    bool last_space = false;
+    for (size_t k = 0; k < n && w < room; ++k) {
+        if (v[k] == ' ') {
+            if (written_other && !last_space) {
+                dst[w++] = ' ';
+                last_space = true;
+            }
+        } else {
+            dst[w++] = v[k];
+            written_other = true;
+            last_space = false;
+        }
+    }
+    dst[w] = '\0';
+}
+
+// Records the attribute token copy[start, end) in the next free slot. The value is
+// read back from the token as qstr_val(token, name, "=") reads it: the text after
+// the first "=", without outer spaces and one pair of enclosing quotes. A token
+// without "=" has an empty value.
+void store_attr(xml_line &x, const copy_finder &, const char *copy, size_t start, size_t end,
+                const token_marks &m)
+{
+    const char *const tok = copy + start;
+    const size_t tok_len = end - start;
     xml_attr &a = x.attrs[x.n_attrs++];
     a.value[0] = '\0';
-    if (eq < 0) {
+    if (m.last_eq < 0) {
         copy_field_n(a.name, tok, tok_len);
         return;
     }
-    const size_t name_len = static_cast<size_t>(eq);
+    const size_t name_len = static_cast<size_t>(m.last_eq);
     copy_field_n(a.name, tok, name_len);
     const size_t kept = name_len < sizeof a.name - 1 ? name_len : sizeof a.name - 1;
     read_value_n(tok, tok_len, tok, kept, "=", 1, true, a.value, sizeof a.value);
+}
+
+void store_attr(xml_line &x, const mask_finder &f, const char *copy, size_t start, size_t end,
+                const token_marks &m)
+{
+    // A quote before the first unquoted "=" may hide an earlier "=".
+    if (m.last_eq < 0 || (m.first_quote >= 0 && m.first_quote < m.first_eq)) {
+        store_attr(x, copy_finder{copy}, copy, start, end, m);
+        return;
+    }
+    const char *const tok = copy + start;
+    xml_attr &a = x.attrs[x.n_attrs++];
+    copy_field_n(a.name, tok, static_cast<size_t>(m.last_eq));
+    const size_t value_at = start + static_cast<size_t>(m.first_eq) + 1;
+    read_plain_value(copy + value_at, end - value_at, f.has_space(value_at, end), a.value,
+                     sizeof a.value);
 }
 
 } // namespace
@@ -281,38 +467,56 @@ constexpr int needs_normalising = 1;
 // Walks the tag at copy[0] == '<' into x and returns 0 when it ends, -1 when the
 // copy ends first. copy is zero-terminated and padded.
 //
-// as_is: copy is the caller's line without its leading spaces and trailing
-// blanks, holding no byte below 32 and no backslash, and has not been normalised.
-// Such a line is its own normalised form unless a space outside quotes stands
-// next to another space, after "<" or "=", or before "=" or ">"; every space
-// outside quotes is a stop of the walk, so the walk checks each one and gives
-// needs_normalising at the first that would change. Without backslashes the walk
-// and the normaliser agree on what is quoted. A start tag that ends the walk
-// also gives needs_normalising, since its value text is normalised text.
-template <bool as_is> int walk_tag(xml_line &x, const char *copy)
+// With a mask_finder, copy is the caller's line without its leading spaces and
+// trailing blanks, holding no byte below 32 and no backslash, and has not been
+// normalised. Such a line is its own normalised form unless a space outside
+// quotes stands next to another space, after "<" or "=", or before "=" or ">";
+// every space outside quotes is a stop of the walk, so the walk checks each one
+// and gives needs_normalising at the first that would change. Without backslashes
+// the walk and the normaliser agree on what is quoted. A start tag that ends the
+// walk also gives needs_normalising, since its value text is normalised text.
+template <typename finder> int walk_tag(xml_line &x, const char *copy, const finder &f)
 {
+    constexpr bool as_is = std::is_same<finder, mask_finder>::value;
     size_t start = 1;
     if (copy[1] == '/') {
         x.kind = XML_CLOSE;
         start = 2;
     }
     x.n_attrs = -1;
-    long eq = -1;
+    token_marks marks;
     for (size_t i = start;; ++i) {
-        i += skip_to_walk_stop(copy + i);
+        i = f.stop(i);
+        // The usual attribute, name="value" followed by a space, "/" or ">", is
+        // taken in one step: its "=", its quotes and its end.
+        if (as_is && i > start && copy[i] == '=' && copy[i + 1] == '"' && marks.last_eq < 0 &&
+            marks.first_quote < 0) {
+            const size_t q = f.closing(i + 1);
+            const char after = copy[q + 1];
+            if (q != 0 && (after == ' ' || after == '/' || after == '>')) {
+                marks.last_eq = static_cast<long>(i - start);
+                marks.first_eq = marks.last_eq;
+                marks.first_quote = marks.last_eq + 1;
+                i = q + 1;
+            }
+        }
         const char ch = copy[i];
         if (ch == '\0')
             return -1;
         if (ch == '"') {
+            if (marks.first_quote < 0)
+                marks.first_quote = static_cast<long>(i - start);
             if (as_is || copy[i - 1] != '\\') {
-                i = closing_quote(copy, i);
+                i = f.closing(i);
                 if (i == 0)
                     return -1;
             }
             continue;
         }
         if (ch == '=') {
-            eq = static_cast<long>(i - start);
+            marks.last_eq = static_cast<long>(i - start);
+            if (marks.first_eq < 0)
+                marks.first_eq = marks.last_eq;
             continue;
         }
         if (ch != ' ' && ch != '>' && ch != '/')
@@ -326,15 +530,14 @@ template <bool as_is> int walk_tag(xml_line &x, const char *copy)
 
         // A space, ">" or "/" ends the token copy[start, i). An empty one (the gap
         // before "/>" in "<user id=\"1\" />") carries no attribute.
-        const size_t tok_len = i - start;
         if (x.n_attrs < 0) {
-            copy_field_n(x.name, copy + start, tok_len);
+            copy_field_n(x.name, copy + start, i - start);
             x.n_attrs = 0;
-        } else if (tok_len > 0 && x.n_attrs < XML_MAX_ATTRS) {
-            store_attr(x, copy + start, tok_len, eq);
+        } else if (i > start && x.n_attrs < XML_MAX_ATTRS) {
+            store_attr(x, f, copy, start, i, marks);
         }
         start = i + 1;
-        eq = -1;
+        marks = token_marks();
         if (ch == ' ')
             continue;
 
@@ -366,11 +569,11 @@ int parse_xml_tag(const char *line)
     if (!line)
         line = "";
     xml_line &x = cur_xml_line;
-    char raw[max_line + 1 + pad];
+    char raw[max_line + 1 + mask_pad];
     const size_t line_len = strnlen(line, max_line);
     const size_t kept = trimmed_len(line, line_len);
     std::memcpy(raw, line, kept);
-    std::memset(raw + kept, 0, pad);
+    std::memset(raw + kept, 0, mask_pad);
     qor_err = 0;
     x.kind = XML_OPEN;
     x.value[0] = '\0';
@@ -387,8 +590,9 @@ int parse_xml_tag(const char *line)
         return 0;
     }
 
-    if (!has_awkward_byte(raw + lead, kept - lead)) {
-        const int result = walk_tag<true>(x, raw + lead);
+    line_masks masks;
+    if (build_masks(raw + lead, kept - lead, masks)) {
+        const int result = walk_tag(x, raw + lead, mask_finder{raw + lead, masks});
         if (result != needs_normalising)
             return result;
         x.kind = XML_OPEN;
@@ -397,7 +601,7 @@ int parse_xml_tag(const char *line)
     char copy[max_line + 1 + pad];
     const size_t copy_len = normalise(raw, copy);
     std::memset(copy + copy_len, 0, pad);
-    return walk_tag<false>(x, copy);
+    return walk_tag(x, copy, copy_finder{copy});
 }
 
 int check_xml_tag(const char *name)

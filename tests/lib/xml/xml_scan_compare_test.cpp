@@ -126,6 +126,8 @@ TEST_F(XmlScanCompare, AwkwardLines)
         "<a\x01 b=1>",
         "<a b=c=d e==f g=\"h=i\"=j>",
         "<a b=\"x\"y\" c>",
+        "<a b\"=c\"=d e=\"f\"=g/>",
+        "<a \"x=y\"=z \"p q\"=r/>",
         "<a b=\"  lead\" c=\"trail  \" d=\"in   side\" e=\"\" f=\"\"\" g=\">",
         "<a b='1' c=\"1'2\">",
         "<a b=\"x>y\" c=\"p/q\" d=\"r<s\">t<u",

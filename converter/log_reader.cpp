@@ -206,7 +206,7 @@ int take_problem()
     return 0;
 }
 
-// Attributes of a submit line, in the order of the values that fetch_attrs() fills.
+// Attributes of a submit line.
 enum {
     SA_TC_TYPE,
     SA_TC_ACCEPTED,
@@ -219,67 +219,93 @@ enum {
     SA_VERDICT,
     N_SUBMIT_ATTRS
 };
-const char *const submit_attr_names[N_SUBMIT_ATTRS] = {
-    "tcmSubmissionType", "tcmAccepted", "userId",     "contestTime", "languageId",
-    "problemTitle",      "score",       "testNumber", "verdict"};
 
-// Fetches the attributes names[0..n) of the current line in one pass over its
-// record, each as get_attr_value(names[k], values[k].text, 100) would fetch it:
-// the first attribute of that name, cut to 99 characters, "" when the line does
-// not carry it. A submit line asks for nine attributes, and one pass with a
-// first-letter test costs far less than nine searches.
-// Returns a bit mask of the names that the line carries.
-struct attr_text {
-    char text[100]; // always written by fetch_attrs()
-};
-
-unsigned fetch_attrs(const char *const *names, attr_text *values, int n)
+// The submit attribute that an attribute name of the current line is, or -1. The
+// name is a field of 256 bytes, so comparing it with a name and its terminator
+// never reads past it.
+int submit_attr(const char *name)
 {
-    unsigned found = 0;
-    const int n_attrs = std::min<int>(cur_xml_line.n_attrs, XML_MAX_ATTRS);
-    for (int a = 0; a < n_attrs; ++a) {
-        const xml_attr &at = cur_xml_line.attrs[a];
-        for (int k = 0; k < n; ++k) {
-            if (!(found & 1u << k) && at.name[0] == names[k][0] &&
-                std::strcmp(at.name, names[k]) == 0) {
-                copy_field(values[k].text, at.value);
-                found |= 1u << k;
-                break;
+    switch (name[0]) {
+    case 'c':
+        return std::memcmp(name, "contestTime", 12) == 0 ? SA_CONTEST_TIME : -1;
+    case 'l':
+        return std::memcmp(name, "languageId", 11) == 0 ? SA_LANGUAGE_ID : -1;
+    case 'p':
+        return std::memcmp(name, "problemTitle", 13) == 0 ? SA_PROBLEM_TITLE : -1;
+    case 's':
+        return std::memcmp(name, "score", 6) == 0 ? SA_SCORE : -1;
+    case 't':
+        if (std::memcmp(name, "testNumber", 11) == 0)
+            return SA_TEST_NUMBER;
+        if (std::memcmp(name, "tcmSubmissionType", 18) == 0)
+            return SA_TC_TYPE;
+        return std::memcmp(name, "tcmAccepted", 12) == 0 ? SA_TC_ACCEPTED : -1;
+    case 'u':
+        return std::memcmp(name, "userId", 7) == 0 ? SA_USER_ID : -1;
+    case 'v':
+        return std::memcmp(name, "verdict", 8) == 0 ? SA_VERDICT : -1;
+    default:
+        return -1;
+    }
+}
+
+// The values of the submit attributes of the current line, each as
+// get_attr_value(name, buf, 100) would fetch it: the first attribute of that name,
+// cut to 99 characters, "" when the line does not carry it. A submit line asks for
+// nine attributes, and one pass over the record costs far less than nine
+// searches; a value is read where the record holds it unless it must be cut.
+struct submit_attrs {
+    const char *value[N_SUBMIT_ATTRS];
+    unsigned found = 0; // bit k: the line carries attribute k
+    struct {
+        char text[100]; // written only for a value that is cut
+    } cut[N_SUBMIT_ATTRS];
+
+    submit_attrs()
+    {
+        const int n_attrs = std::min<int>(cur_xml_line.n_attrs, XML_MAX_ATTRS);
+        for (int k = 0; k < N_SUBMIT_ATTRS; ++k)
+            value[k] = "";
+        for (int a = 0; a < n_attrs; ++a) {
+            const xml_attr &at = cur_xml_line.attrs[a];
+            const int k = submit_attr(at.name);
+            if (k < 0 || found & 1u << k)
+                continue;
+            found |= 1u << k;
+            if (strnlen(at.value, sizeof cut[k].text) < sizeof cut[k].text) {
+                value[k] = at.value;
+            } else {
+                copy_field(cut[k].text, at.value);
+                value[k] = cut[k].text;
             }
         }
     }
-    for (int k = 0; k < n; ++k) {
-        if (!(found & 1u << k))
-            values[k].text[0] = '\0';
-    }
-    return found;
-}
+};
 
 int take_submit()
 {
-    attr_text v[N_SUBMIT_ATTRS];
-    const unsigned found = fetch_attrs(submit_attr_names, v, N_SUBMIT_ATTRS);
+    const submit_attrs v;
 
     int tc_mark = 0;
-    if (is_tcm && same_ignoring_case(v[SA_TC_TYPE].text, "tc"))
-        tc_mark = same_ignoring_case(v[SA_TC_ACCEPTED].text, "true") ? 1 : -1;
+    if (is_tcm && same_ignoring_case(v.value[SA_TC_TYPE], "tc"))
+        tc_mark = same_ignoring_case(v.value[SA_TC_ACCEPTED], "true") ? 1 : -1;
 
-    const int user_id = int_or_zero(v[SA_USER_ID].text);
+    const int user_id = int_or_zero(v.value[SA_USER_ID]);
     const int u = users_by_log_id.find(user_id, user_log_id);
     if (u < 0) {
         std::fprintf(stderr, "Bad log: No user with id %d found.\n", user_id);
         return 1;
     }
-    const long long ms = int64_or_zero(v[SA_CONTEST_TIME].text);
+    const long long ms = int64_or_zero(v.value[SA_CONTEST_TIME]);
     // -1 until the log has been read: a language declared after this submission
     // must not take it over (see read_contest_log()).
-    const int lang = find_language(v[SA_LANGUAGE_ID].text);
+    const int lang = find_language(v.value[SA_LANGUAGE_ID]);
 
     user_state &us = user_states[u];
     if (us.participation != PART_ORDINARY || ms > contest_length || ms <= 0 || tc_mark == -1)
         return 0;
 
-    const char *const title = v[SA_PROBLEM_TITLE].text;
+    const char *const title = v.value[SA_PROBLEM_TITLE];
     const int problem = problems_by_title.find(title, problem_title);
     if (problem < 0) {
         std::fprintf(stderr, "Bad  problem %s found.\n", title);
@@ -298,15 +324,13 @@ int take_submit()
     s.time = static_cast<int>(std::min<long long>(ms / 1000, INT32_MAX));
     s.msec = static_cast<int>(ms % 1000);
     s.tc_mark = tc_mark;
-    s.score = found & 1u << SA_SCORE ? score_or_zero(v[SA_SCORE].text) : 0.0;
+    s.score = v.found & 1u << SA_SCORE ? score_or_zero(v.value[SA_SCORE]) : 0.0;
     s.problem = problems[problem].id - 1;
-    s.test = int_or_zero(v[SA_TEST_NUMBER].text);
-    attr_text &verdict = v[SA_VERDICT];
-    if (std::strcmp(verdict.text, "OK") != 0 && tc_mark == 1 && s.test <= 4)
+    s.test = int_or_zero(v.value[SA_TEST_NUMBER]);
+    const char *const verdict = v.value[SA_VERDICT];
+    if (std::strcmp(verdict, "OK") != 0 && tc_mark == 1 && s.test <= 4)
         s.test = 5;
-    if (std::strcmp(verdict.text, "RE") == 0)
-        copy_field(verdict.text, "RT");
-    copy_field(s.status, verdict.text);
+    copy_field(s.status, std::strcmp(verdict, "RE") == 0 ? "RT" : verdict);
     s.lang = lang;
     ++n_submits;
     return 0;

@@ -48,6 +48,21 @@ int read_int64(const char *text, long long *value, const char **end)
             *end = text;
         return 0;
     }
+    // Up to 18 digits cannot leave the range; most numbers are that short.
+    const char *const digits = p;
+    long long short_value = 0;
+    while (is_digit(*p) && p - digits < 18) {
+        short_value = short_value * 10 + (*p - '0');
+        ++p;
+    }
+    if (!is_digit(*p)) {
+        *value = negative ? -short_value : short_value;
+        if (end)
+            *end = p;
+        return 1;
+    }
+    p = digits;
+
     // Accumulated as a negative number, whose range is the larger one; once it
     // would pass LLONG_MIN it stays there while the rest of the digits are read.
     constexpr long long cutoff = LLONG_MIN / 10;              // -922337203685477580

@@ -5,7 +5,7 @@
 // accepted TC one. The last problem gets no twin.
 //
 // A runlog of a large contest is almost all run lines, so they are assembled by
-// hand in a line buffer and written with one fwrite each, which is several times
+// hand in a buffer and written a block at a time, which is several times
 // faster than fprintf with ten conversions. The text is the same as that of
 // "<run run_id=\"%d\" ... score=\"%lf\" ...>": integers in plain decimal, and the
 // score, when it is a whole number of moderate size, as its digits followed by
@@ -26,11 +26,13 @@ namespace bridge
 namespace
 {
 
-// One output line under construction. The longest run line is far below its size:
+// Output lines under construction. The longest run line is far below max_line:
 // ten integers of at most 11 characters, a status of 11, a score of at most 317
-// ("%lf" of -DBL_MAX) and under 150 bytes of fixed text.
+// ("%lf" of -DBL_MAX) and under 150 bytes of fixed text. Run lines gather in the
+// buffer and go out a block at a time.
+constexpr size_t max_line = 1024;
 struct line_buf {
-    char text[1024];
+    char text[1 << 16];
     size_t len = 0;
 
     void add(const char *s, size_t n)
@@ -215,10 +217,11 @@ int write_runlog(FILE *out, const char *start_time)
 
     std::fputs("<runs>\n", out);
     import_time last;
+    static line_buf line;
+    line.len = 0;
     for (int i = 0; i < n_submits; ++i) {
         const submit_rec &s = base[i];
         const int prob_id = runlog_problem_id(s.problem, s.tc_mark);
-        line_buf line;
         line.add("<run run_id=\"");
         line.add_int(i + 1);
         line.add("\" time=\"");
@@ -245,7 +248,10 @@ int write_runlog(FILE *out, const char *start_time)
         } else {
             line.add("\" nsec=\"0\"/>\n");
         }
-        std::fwrite(line.text, 1, line.len, out);
+        if (line.len > sizeof line.text - max_line || i + 1 == n_submits) {
+            std::fwrite(line.text, 1, line.len, out);
+            line.len = 0;
+        }
     }
     std::fputs("</runs>\n", out);
     std::fputs("</runlog>\n", out);

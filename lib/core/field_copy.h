@@ -27,6 +27,20 @@ inline size_t copy_field_n(char *dst, size_t size, const char *src, size_t n)
     return n;
 }
 
+// As copy_field_n, for a source that can be read for 32 bytes from src whatever
+// n is: a short text is then moved as one block of 32 bytes, which is cheaper
+// than a copy of its exact length. The bytes of dst after the terminator, up to
+// dst + 32, may change. The XML scanner copies its names and values with it.
+inline size_t copy_field_n_padded(char *dst, size_t size, const char *src, size_t n)
+{
+    if (n < 32 && size >= 32) {
+        std::memcpy(dst, src, 32);
+        dst[n] = '\0';
+        return n;
+    }
+    return copy_field_n(dst, size, src, n);
+}
+
 // The array form reads the limit from the field itself: copy_field(u.login, value).
 template <size_t N> size_t copy_field(char (&dst)[N], const char *src)
 {

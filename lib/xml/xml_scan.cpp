@@ -46,7 +46,8 @@ constexpr size_t max_line = sizeof cur_xml_line.value - 1;
 constexpr size_t pad = 16;
 
 // Zero bytes after the caller's line in its copy: the masks of a line are built
-// from whole 64-byte blocks.
+// from whole 64-byte blocks, and short names and values are copied from it in
+// blocks of 32 bytes.
 constexpr size_t mask_pad = 64;
 
 // Both walks go from one stop byte to the next: the normaliser stops at blanks, the
@@ -369,7 +370,8 @@ struct token_marks {
 // token of a line walked as it stands: no byte below 32, no blank at either end
 // and none right after an unquoted "=", so that of the reader's steps only the
 // quote removal and the collapsing of runs of spaces are left. v[0, n) is what
-// follows the first "="; spaced tells whether it holds a space.
+// follows the first "="; spaced tells whether it holds a space. The line lies in
+// its padded copy, so a short value is copied as one block.
 void read_plain_value(const char *v, size_t n, bool spaced, char *dst, size_t size)
 {
     bool written_other = false;
@@ -383,7 +385,7 @@ void read_plain_value(const char *v, size_t n, bool spaced, char *dst, size_t si
         }
     }
     if (!spaced) {
-        copy_field_n(dst, size, v, n);
+        copy_field_n_padded(dst, size, v, n);
         return;
     }
     const size_t room = size - 1;
@@ -435,7 +437,7 @@ void store_attr(xml_line &x, const mask_finder &f, const char *copy, size_t star
     }
     const char *const tok = copy + start;
     xml_attr &a = x.attrs[x.n_attrs++];
-    copy_field_n(a.name, tok, static_cast<size_t>(m.last_eq));
+    copy_field_n_padded(a.name, sizeof a.name, tok, static_cast<size_t>(m.last_eq));
     const size_t value_at = start + static_cast<size_t>(m.first_eq) + 1;
     read_plain_value(copy + value_at, end - value_at, f.has_space(value_at, end), a.value,
                      sizeof a.value);
@@ -531,7 +533,10 @@ template <typename finder> int walk_tag(xml_line &x, const char *copy, const fin
         // A space, ">" or "/" ends the token copy[start, i). An empty one (the gap
         // before "/>" in "<user id=\"1\" />") carries no attribute.
         if (x.n_attrs < 0) {
-            copy_field_n(x.name, copy + start, i - start);
+            if (as_is)
+                copy_field_n_padded(x.name, sizeof x.name, copy + start, i - start);
+            else
+                copy_field_n(x.name, copy + start, i - start);
             x.n_attrs = 0;
         } else if (i > start && x.n_attrs < XML_MAX_ATTRS) {
             store_attr(x, f, copy, start, i, marks);

@@ -66,6 +66,21 @@ const auto name_login = [](int row) -> const char * { return loaded[row].login; 
 const auto problem_title = [](int row) -> const char * { return problems[row].title; };
 const auto lang_short_name = [](int row) -> const char * { return langs[row].short_name; };
 
+// Log ids below small_log_ids find their contestant in a plain table instead
+// (row + 1, 0 for none). Logs number their contestants from small numbers up, so
+// the lookup of every submission then reads a compact stretch of memory rather
+// than a slot anywhere in the index.
+constexpr int small_log_ids = 1 << 15;
+int rows_by_small_log_id[small_log_ids];
+
+// The first contestant declared with log id id, or -1.
+int find_user(int id)
+{
+    if (id >= 0 && id < small_log_ids)
+        return rows_by_small_log_id[id] - 1;
+    return users_by_log_id.find(id, user_log_id);
+}
+
 // Buffer of an attribute or element text that fills no field.
 struct text_value {
     char text[100] = "";
@@ -185,7 +200,12 @@ int take_user(const char *login_pattern)
     u.n_kept = 0;
     if (number_contestant(u, login_pattern) != 0)
         return 1;
-    users_by_log_id.add(n_users, user_log_id);
+    if (u.log_id >= 0 && u.log_id < small_log_ids) {
+        if (rows_by_small_log_id[u.log_id] == 0)
+            rows_by_small_log_id[u.log_id] = n_users + 1;
+    } else {
+        users_by_log_id.add(n_users, user_log_id);
+    }
     user_states[n_users] = {u.number, u.participation, 0};
     ++n_users;
     return 0;
@@ -291,7 +311,7 @@ int take_submit()
         tc_mark = same_ignoring_case(v.value[SA_TC_ACCEPTED], "true") ? 1 : -1;
 
     const int user_id = int_or_zero(v.value[SA_USER_ID]);
-    const int u = users_by_log_id.find(user_id, user_log_id);
+    const int u = find_user(user_id);
     if (u < 0) {
         std::fprintf(stderr, "Bad log: No user with id %d found.\n", user_id);
         return 1;

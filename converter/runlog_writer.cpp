@@ -17,6 +17,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <strings.h>
 
@@ -50,6 +51,10 @@ struct line_buf {
     }
     void add_int(long long v)
     {
+        if (v >= 0 && v <= UINT32_MAX) {
+            add_small(static_cast<uint32_t>(v));
+            return;
+        }
         char digits[24];
         size_t n = 0;
         // Built from the negative side, whose range is the larger one.
@@ -62,6 +67,31 @@ struct line_buf {
             text[len++] = '-';
         while (n > 0)
             text[len++] = digits[--n];
+    }
+    // Writes the digits of v in place from the last one back, two at a time.
+    void add_small(uint32_t v)
+    {
+        static const char pairs[] = "00010203040506070809101112131415161718192021222324"
+                                    "25262728293031323334353637383940414243444546474849"
+                                    "50515253545556575859606162636465666768697071727374"
+                                    "75767778798081828384858687888990919293949596979899";
+        size_t n = 1;
+        for (uint32_t bound = 10; n < 10 && v >= bound; bound *= 10)
+            ++n;
+        char *p = text + len + n;
+        len += n;
+        while (v >= 100) {
+            const uint32_t pair = v % 100 * 2;
+            v /= 100;
+            *--p = pairs[pair + 1];
+            *--p = pairs[pair];
+        }
+        if (v >= 10) {
+            *--p = pairs[v * 2 + 1];
+            *--p = pairs[v * 2];
+        } else {
+            *--p = static_cast<char>('0' + v);
+        }
     }
     void add_score(double score)
     {

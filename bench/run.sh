@@ -3,15 +3,17 @@
 #
 # Builds the release preset, generates a log with 10000 contestants, 100000
 # submissions, 150 problems and 100 languages (bench/gen_log.awk) in a temporary
-# directory, then runs side by side, REPETITIONS times each (default 5), and prints
-# the median wall time of:
+# directory, then runs side by side, in turn in each of REPETITIONS rounds
+# (default 5), and prints the median wall time of:
 #   logbridge -n names.txt log.xml            (runlog output)
 #   logbridge -t -n names.txt log.xml         (testsys output)
 #   wc -l log.xml                             (reading the file, the floor)
 #   xmllint --noout --stream log.xml          (a streaming XML parser)
-# with the ratios to wc -l and to xmllint, and logbridge's peak resident memory
-# beside the size of its fixed tables. Targets: the runlog conversion is no slower
-# than xmllint --stream; the peak memory stays within twice the fixed tables.
+# with the ratios to wc -l and to xmllint and the median of the per-round ratios
+# of the runlog conversion to xmllint, and logbridge's peak resident memory beside
+# the size of its fixed tables. Targets: the runlog conversion takes at most half
+# the time of xmllint --stream; the peak memory stays within twice the fixed
+# tables.
 #
 # When build/release/filter/runlist exists, runlist is timed on the runlog that
 # logbridge writes for a contest of 1000 contestants (runlist's capacity) and
@@ -68,25 +70,58 @@ median_of() {
         echo "$((t1 - t0))" >>times
         i=$((i + 1))
     done
-    sort -n times | awk '{ t[NR] = $1 } END { printf "%.4f\n", t[int((NR + 1) / 2)] / 1e9 }'
+    median <times
+}
+
+# median: the median of the nanosecond counts on standard input, in seconds.
+median() { sort -n | awk '{ t[NR] = $1 } END { printf "%.4f\n", t[int((NR + 1) / 2)] / 1e9 }'; }
+
+# time_ns COMMAND...: runs COMMAND once (output discarded) and prints its wall
+# time in nanoseconds.
+time_ns() {
+    t0=$(now_ns)
+    "$@" >/dev/null 2>&1 || true
+    t1=$(now_ns)
+    echo "$((t1 - t0))"
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
+# The four commands run in turn in every repetition, so that a change in the
+# machine's load falls on all of them alike; each repetition also gives the
+# ratio of the runlog conversion to xmllint, whose median is reported as well.
 size=$(wc -c <log.xml)
-echo "log: $(wc -l <log.xml) lines, $size bytes; $reps repetitions, median wall time"
-t_runlog=$(median_of "$bridge" -n names.txt log.xml)
-t_testsys=$(median_of "$bridge" -t -n names.txt log.xml)
-t_wc=$(median_of wc -l log.xml)
-t_xmllint=$(median_of xmllint --noout --stream log.xml)
+echo "log: $(wc -l <log.xml) lines, $size bytes; $reps repetitions, side by side, median wall time"
+: >runlog.t
+: >testsys.t
+: >wc.t
+: >xmllint.t
+: >pair.r
+i=0
+while [ "$i" -lt "$reps" ]; do
+    a=$(time_ns "$bridge" -n names.txt log.xml)
+    time_ns "$bridge" -t -n names.txt log.xml >>testsys.t
+    time_ns wc -l log.xml >>wc.t
+    b=$(time_ns xmllint --noout --stream log.xml)
+    echo "$a" >>runlog.t
+    echo "$b" >>xmllint.t
+    awk -v a="$a" -v b="$b" 'BEGIN { printf "%d\n", a * 1000000 / b }' >>pair.r
+    i=$((i + 1))
+done
+t_runlog=$(median <runlog.t)
+t_testsys=$(median <testsys.t)
+t_wc=$(median <wc.t)
+t_xmllint=$(median <xmllint.t)
+pair=$(sort -n pair.r | awk '{ r[NR] = $1 } END { printf "%.2f", r[int((NR + 1) / 2)] / 1e6 }')
 printf '  %-34s %8s s  %6s x wc -l  %6s x xmllint\n' \
     "logbridge (runlog)" "$t_runlog" "$(ratio "$t_runlog" "$t_wc")" "$(ratio "$t_runlog" "$t_xmllint")"
 printf '  %-34s %8s s  %6s x wc -l  %6s x xmllint\n' \
     "logbridge -t (testsys)" "$t_testsys" "$(ratio "$t_testsys" "$t_wc")" "$(ratio "$t_testsys" "$t_xmllint")"
 printf '  %-34s %8s s\n' "wc -l" "$t_wc"
 printf '  %-34s %8s s\n' "xmllint --noout --stream" "$t_xmllint"
-verdict=$(awk -v a="$t_runlog" -v b="$t_xmllint" 'BEGIN { print (a <= b) ? "met" : "MISSED" }')
-echo "  target runlog <= xmllint --stream: $verdict"
+echo "  runlog / xmllint, median of the $reps side-by-side ratios: $pair"
+verdict=$(awk -v r="$pair" 'BEGIN { print (r <= 0.5) ? "met" : "MISSED" }')
+echo "  target runlog <= 0.5 x xmllint --stream: $verdict"
 
 # Peak memory against the five fixed tables, whose sizes the symbol table gives.
 peak_kb=$(/usr/bin/time -f "%M" "$bridge" -n names.txt log.xml 2>&1 >/dev/null | tail -n 1)

@@ -1,8 +1,8 @@
 // log_reader.cpp - element handlers of the contest log and the sort by time.
 //
 // Every line goes through parse_xml_tag() and then through the seven handlers in a
-// fixed order; each handler asks check_xml_tag() for its own element name, so a
-// line is taken by at most one of them. The result of parse_xml_tag() is not looked
+// fixed order; each handler asks, as check_xml_tag() would, for its own element
+// name, so a line is taken by at most one of them. The result of parse_xml_tag() is not looked
 // at: a tag cut by the end of its line still offers the attributes it completed.
 //
 // Attributes that fill a field are fetched straight into it and so are cut to its
@@ -66,19 +66,33 @@ const auto name_login = [](int row) -> const char * { return loaded[row].login; 
 const auto problem_title = [](int row) -> const char * { return problems[row].title; };
 const auto lang_short_name = [](int row) -> const char * { return langs[row].short_name; };
 
-// Log ids below small_log_ids find their contestant in a plain table instead
-// (row + 1, 0 for none). Logs number their contestants from small numbers up, so
-// the lookup of every submission then reads a compact stretch of memory rather
-// than a slot anywhere in the index.
+// Log ids below small_log_ids find their contestant in a plain table instead,
+// whose entry also holds what the submissions need of it. Logs number their
+// contestants from small numbers up, so the lookup of every submission then reads
+// one entry of a compact stretch of memory rather than a slot anywhere in the
+// index and a row of user_states. The kept counts of these contestants gather in
+// their entries.
 constexpr int small_log_ids = 1 << 15;
-int rows_by_small_log_id[small_log_ids];
+struct small_id_entry {
+    int row_plus_one; // the first contestant declared with the id; 0 for none
+    user_state state;
+};
+small_id_entry by_small_log_id[small_log_ids];
 
-// The first contestant declared with log id id, or -1.
-int find_user(int id)
+bool is_small_log_id(int id)
 {
-    if (id >= 0 && id < small_log_ids)
-        return rows_by_small_log_id[id] - 1;
-    return users_by_log_id.find(id, user_log_id);
+    return id >= 0 && id < small_log_ids;
+}
+
+// The state of the first contestant declared with log id id, or null.
+user_state *find_user(int id)
+{
+    if (is_small_log_id(id)) {
+        small_id_entry &e = by_small_log_id[id];
+        return e.row_plus_one ? &e.state : nullptr;
+    }
+    const int row = users_by_log_id.find(id, user_log_id);
+    return row < 0 ? nullptr : &user_states[row];
 }
 
 // Buffer of an attribute or element text that fills no field.
@@ -200,13 +214,14 @@ int take_user(const char *login_pattern)
     u.n_kept = 0;
     if (number_contestant(u, login_pattern) != 0)
         return 1;
-    if (u.log_id >= 0 && u.log_id < small_log_ids) {
-        if (rows_by_small_log_id[u.log_id] == 0)
-            rows_by_small_log_id[u.log_id] = n_users + 1;
+    user_states[n_users] = {u.number, u.participation, 0};
+    if (is_small_log_id(u.log_id)) {
+        small_id_entry &e = by_small_log_id[u.log_id];
+        if (e.row_plus_one == 0)
+            e = {n_users + 1, user_states[n_users]};
     } else {
         users_by_log_id.add(n_users, user_log_id);
     }
-    user_states[n_users] = {u.number, u.participation, 0};
     ++n_users;
     return 0;
 }
@@ -269,6 +284,17 @@ int submit_attr(const char *name)
     }
 }
 
+// Whether the text is shorter than n bytes. Submit values are short, so their
+// first bytes are looked at before the text is measured.
+bool shorter_than(const char *text, size_t n)
+{
+    for (size_t k = 0; k < 16 && k < n; ++k) {
+        if (text[k] == '\0')
+            return true;
+    }
+    return strnlen(text, n) < n;
+}
+
 // The values of the submit attributes of the current line, each as
 // get_attr_value(name, buf, 100) would fetch it: the first attribute of that name,
 // cut to 99 characters, "" when the line does not carry it. A submit line asks for
@@ -292,7 +318,7 @@ struct submit_attrs {
             if (k < 0 || found & 1u << k)
                 continue;
             found |= 1u << k;
-            if (strnlen(at.value, sizeof cut[k].text) < sizeof cut[k].text) {
+            if (shorter_than(at.value, sizeof cut[k].text)) {
                 value[k] = at.value;
             } else {
                 copy_field(cut[k].text, at.value);
@@ -310,18 +336,23 @@ int take_submit()
     if (is_tcm && same_ignoring_case(v.value[SA_TC_TYPE], "tc"))
         tc_mark = same_ignoring_case(v.value[SA_TC_ACCEPTED], "true") ? 1 : -1;
 
+    // The contestant's entry is asked for first and read last: the contestants of
+    // successive submissions are scattered over the table, and the time and the
+    // language are read while it comes from memory.
     const int user_id = int_or_zero(v.value[SA_USER_ID]);
-    const int u = find_user(user_id);
-    if (u < 0) {
-        std::fprintf(stderr, "Bad log: No user with id %d found.\n", user_id);
-        return 1;
-    }
+    if (is_small_log_id(user_id))
+        __builtin_prefetch(&by_small_log_id[user_id]);
     const long long ms = int64_or_zero(v.value[SA_CONTEST_TIME]);
     // -1 until the log has been read: a language declared after this submission
     // must not take it over (see read_contest_log()).
     const int lang = find_language(v.value[SA_LANGUAGE_ID]);
+    user_state *const found_user = find_user(user_id);
+    if (!found_user) {
+        std::fprintf(stderr, "Bad log: No user with id %d found.\n", user_id);
+        return 1;
+    }
 
-    user_state &us = user_states[u];
+    user_state &us = *found_user;
     if (us.participation != PART_ORDINARY || ms > contest_length || ms <= 0 || tc_mark == -1)
         return 0;
 
@@ -356,6 +387,14 @@ int take_submit()
     return 0;
 }
 
+// check_xml_tag(name) for a name given as a literal, compared with its terminator
+// in one block: the element name is a field of 256 bytes.
+template <size_t N> int kind_if(const char (&name)[N])
+{
+    static_assert(N <= sizeof cur_xml_line.name, "within the element name field");
+    return std::memcmp(cur_xml_line.name, name, N) == 0 ? cur_xml_line.kind : 0;
+}
+
 // Offers the current line to the handlers in their fixed order. A line carries
 // one element name, so only the handlers whose name begins with the same letter
 // can take it; the others are not asked.
@@ -364,31 +403,31 @@ int take_line(const char *login_pattern)
 {
     switch (cur_xml_line.name[0]) {
     case 'd':
-        if (check_xml_tag("duration") == XML_OPEN_TEXT)
+        if (kind_if("duration") == XML_OPEN_TEXT)
             take_duration();
         return 0;
     case 'c':
-        if (check_xml_tag("contestType") == XML_OPEN_TEXT)
+        if (kind_if("contestType") == XML_OPEN_TEXT)
             take_contest_type();
-        if (check_xml_tag("contestName") == XML_OPEN_TEXT)
+        if (kind_if("contestName") == XML_OPEN_TEXT)
             take_contest_name();
         return 0;
     case 'l':
-        if (check_xml_tag("language") == XML_SELF_CLOSE)
+        if (kind_if("language") == XML_SELF_CLOSE)
             return take_language();
         return 0;
     case 'u': {
-        const int kind = check_xml_tag("user");
+        const int kind = kind_if("user");
         if (kind == XML_OPEN || kind == XML_SELF_CLOSE)
             return take_user(login_pattern);
         return 0;
     }
     case 'p':
-        if (check_xml_tag("problem") == XML_SELF_CLOSE)
+        if (kind_if("problem") == XML_SELF_CLOSE)
             return take_problem();
         return 0;
     case 's': {
-        const int kind = check_xml_tag("submit");
+        const int kind = kind_if("submit");
         if (kind == XML_OPEN || kind == XML_SELF_CLOSE)
             return take_submit();
         return 0;
@@ -417,11 +456,83 @@ int find_language(const char *short_name)
     return langs_by_short_name.find(short_name, lang_short_name);
 }
 
+namespace
+{
+
+// The log's lines as fgets() into a buffer of 10000 bytes gives them: up to and
+// including a line feed, a longer line in pieces of 9999 bytes. They are cut in
+// place from large blocks of the file instead of being copied out one by one;
+// each is made a string for the scanner by a zero byte written after it, and the
+// byte that this hides is put back before the next line is cut.
+class line_reader
+{
+  public:
+    explicit line_reader(FILE *in) : in_(in) {}
+
+    // The next line, or null at the end of the file or after a read error.
+    const char *next()
+    {
+        if (marked_) {
+            buf_[begin_] = held_;
+            marked_ = false;
+        }
+        const char *lf = find_lf();
+        if (!lf && end_ - begin_ < max_line) {
+            fill();
+            lf = find_lf();
+        }
+        if (begin_ == end_)
+            return nullptr;
+        char *const line = buf_ + begin_;
+        begin_ += lf ? static_cast<size_t>(lf - line) + 1 : std::min(end_ - begin_, max_line);
+        held_ = buf_[begin_];
+        buf_[begin_] = '\0';
+        marked_ = true;
+        return line;
+    }
+
+  private:
+    const char *find_lf() const
+    {
+        const size_t n = std::min(end_ - begin_, max_line);
+        return static_cast<const char *>(std::memchr(buf_ + begin_, '\n', n));
+    }
+
+    // Moves what is left to the front and reads until a whole line is held, the
+    // file ends or it cannot be read; after a read error nothing more is given.
+    void fill()
+    {
+        std::memmove(buf_, buf_ + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+        while (!find_lf() && end_ < max_line) {
+            const size_t got = std::fread(buf_ + end_, 1, sizeof buf_ - 1 - end_, in_);
+            if (got == 0)
+                break;
+            end_ += got;
+        }
+        if (std::ferror(in_))
+            end_ = 0;
+    }
+
+    static constexpr size_t max_line = 9999;
+    static char buf_[1 << 17];
+    FILE *in_;
+    size_t begin_ = 0;
+    size_t end_ = 0;
+    bool marked_ = false; // buf_[begin_] holds the zero byte after the last line
+    char held_ = '\0';    // the byte it hides
+};
+
+char line_reader::buf_[1 << 17];
+
+} // namespace
+
 int read_contest_log(FILE *in, const char *login_pattern)
 {
-    char line[10000];
+    line_reader lines(in);
     int result = 0;
-    while (std::fgets(line, sizeof line, in)) {
+    while (const char *const line = lines.next()) {
         parse_xml_tag(line);
         if (take_line(login_pattern) != 0) {
             result = 1;
@@ -430,8 +541,11 @@ int read_contest_log(FILE *in, const char *login_pattern)
     }
     if (result == 0 && std::ferror(in))
         result = -1;
-    for (int i = 0; i < n_users; ++i)
-        users[i].n_kept = user_states[i].n_kept;
+    for (int i = 0; i < n_users; ++i) {
+        const int id = users[i].log_id;
+        const bool in_entry = is_small_log_id(id) && by_small_log_id[id].row_plus_one == i + 1;
+        users[i].n_kept = in_entry ? by_small_log_id[id].state.n_kept : user_states[i].n_kept;
+    }
     // A submission whose language the log had not declared when it came goes to
     // the extra language, whose index is the final language count.
     for (int i = 0; i < n_submits; ++i) {
@@ -441,26 +555,48 @@ int read_contest_log(FILE *in, const char *login_pattern)
     return result;
 }
 
-// The sort key of a submission is its time in the high half and its position in
-// the low half, so sorting the keys orders by time and keeps equal times in log
-// order. The table is then permuted in place along the cycles of the order, which
-// needs no second copy of the table.
+// The submissions are put in order of time, equal times in log order. When every
+// time is below counting_limit seconds (some 12 days; a five-hour contest ends at
+// 18000) they are counted into place: one pass counts the submissions of each
+// second, and a second pass gives each its position. Otherwise the sort key of a
+// submission is its time in the high half and its position in the low half, and
+// sorting the keys gives the same order. The table is then permuted in place
+// along the cycles of the order, which needs no second copy of the table.
+constexpr int counting_limit = 1 << 20;
+
 void sort_kept_submissions()
 {
     const int n = n_submits;
     bool sorted = true;
+    int max_time = 0;
     for (int i = 1; i < n && sorted; ++i)
         sorted = base[i - 1].time <= base[i].time;
     if (sorted)
         return;
 
     static uint64_t order[SUBMITS_CAP];
-    for (int i = 0; i < n; ++i) {
-        // Kept times are 0 or more, so the key orders as the time does.
-        order[i] = static_cast<uint64_t>(static_cast<uint32_t>(base[i].time)) << 32 |
-                   static_cast<uint32_t>(i);
+    for (int i = 0; i < n; ++i)
+        max_time = std::max(max_time, base[i].time);
+    if (max_time < counting_limit) {
+        // Kept times are 0 or more. After two passes before[t] counts the
+        // submissions earlier than second t, which is where the first of second
+        // t goes; the third pass moves it on as it places them.
+        static int before[counting_limit + 1];
+        std::fill(before, before + max_time + 2, 0);
+        for (int i = 0; i < n; ++i)
+            ++before[base[i].time + 1];
+        for (int t = 1; t <= max_time + 1; ++t)
+            before[t] += before[t - 1];
+        for (int i = 0; i < n; ++i)
+            order[before[base[i].time]++] = static_cast<uint64_t>(i);
+    } else {
+        for (int i = 0; i < n; ++i) {
+            // Kept times are 0 or more, so the key orders as the time does.
+            order[i] = static_cast<uint64_t>(static_cast<uint32_t>(base[i].time)) << 32 |
+                       static_cast<uint32_t>(i);
+        }
+        std::sort(order, order + n);
     }
-    std::sort(order, order + n);
     // order[i] now names, in its low half, the row that belongs at position i;
     // a finished position is marked by naming itself.
     for (int i = 0; i < n; ++i) {

@@ -52,12 +52,30 @@ key_index<const char *, PROBLEMS_CAP> problems_by_title;
 key_index<const char *, LANGS_CAP> langs_by_short_name;
 
 // What every submission needs of its contestant, kept apart from the 316-byte rows
-// of users: the lookups of 100000 submissions then touch 120 KiB instead of 3 MiB.
-// The kept counts are copied into users when the log has been read.
+// of users: the lookups of 100000 submissions then touch 80 KiB instead of 3 MiB.
+// The participation and the kept count share one word (participation + 1 in its
+// low two bits, so that a zero word is no contestant, the count above them). The
+// kept counts are copied into users when the log has been read.
 struct user_state {
     int number;
-    int participation;
-    int n_kept;
+    uint32_t word;
+
+    bool present() const
+    {
+        return word != 0;
+    }
+    int participation() const
+    {
+        return static_cast<int>(word & 3) - 1;
+    }
+    int n_kept() const
+    {
+        return static_cast<int>(word >> 2);
+    }
+    void keep()
+    {
+        word += 4;
+    }
 };
 user_state user_states[USERS_CAP];
 
@@ -66,18 +84,13 @@ const auto name_login = [](int row) -> const char * { return loaded[row].login; 
 const auto problem_title = [](int row) -> const char * { return problems[row].title; };
 const auto lang_short_name = [](int row) -> const char * { return langs[row].short_name; };
 
-// Log ids below small_log_ids find their contestant in a plain table instead,
-// whose entry also holds what the submissions need of it. Logs number their
+// Log ids below small_log_ids find their contestant's state in a plain table
+// instead, which holds it in place of user_states. Logs number their
 // contestants from small numbers up, so the lookup of every submission then reads
 // one entry of a compact stretch of memory rather than a slot anywhere in the
-// index and a row of user_states. The kept counts of these contestants gather in
-// their entries.
+// index and a row of user_states.
 constexpr int small_log_ids = 1 << 15;
-struct small_id_entry {
-    int row_plus_one; // the first contestant declared with the id; 0 for none
-    user_state state;
-};
-small_id_entry by_small_log_id[small_log_ids];
+user_state by_small_log_id[small_log_ids];
 
 bool is_small_log_id(int id)
 {
@@ -87,10 +100,8 @@ bool is_small_log_id(int id)
 // The state of the first contestant declared with log id id, or null.
 user_state *find_user(int id)
 {
-    if (is_small_log_id(id)) {
-        small_id_entry &e = by_small_log_id[id];
-        return e.row_plus_one ? &e.state : nullptr;
-    }
+    if (is_small_log_id(id))
+        return by_small_log_id[id].present() ? &by_small_log_id[id] : nullptr;
     const int row = users_by_log_id.find(id, user_log_id);
     return row < 0 ? nullptr : &user_states[row];
 }
@@ -214,11 +225,10 @@ int take_user(const char *login_pattern)
     u.n_kept = 0;
     if (number_contestant(u, login_pattern) != 0)
         return 1;
-    user_states[n_users] = {u.number, u.participation, 0};
+    user_states[n_users] = {u.number, static_cast<uint32_t>(u.participation + 1)};
     if (is_small_log_id(u.log_id)) {
-        small_id_entry &e = by_small_log_id[u.log_id];
-        if (e.row_plus_one == 0)
-            e = {n_users + 1, user_states[n_users]};
+        if (!by_small_log_id[u.log_id].present())
+            by_small_log_id[u.log_id] = user_states[n_users];
     } else {
         users_by_log_id.add(n_users, user_log_id);
     }
@@ -337,8 +347,9 @@ int take_submit()
         tc_mark = same_ignoring_case(v.value[SA_TC_ACCEPTED], "true") ? 1 : -1;
 
     // The contestant's entry is asked for first and read last: the contestants of
-    // successive submissions are scattered over the table, and the time and the
-    // language are read while it comes from memory.
+    // successive submissions are scattered over the table, and the other values
+    // are read and looked up while it comes from memory. Nothing is reported
+    // before the entry has been read, so the messages keep their order.
     const int user_id = int_or_zero(v.value[SA_USER_ID]);
     if (is_small_log_id(user_id))
         __builtin_prefetch(&by_small_log_id[user_id]);
@@ -346,6 +357,9 @@ int take_submit()
     // -1 until the log has been read: a language declared after this submission
     // must not take it over (see read_contest_log()).
     const int lang = find_language(v.value[SA_LANGUAGE_ID]);
+    const char *const title = v.value[SA_PROBLEM_TITLE];
+    const int problem = problems_by_title.find(title, problem_title);
+    const int test = int_or_zero(v.value[SA_TEST_NUMBER]);
     user_state *const found_user = find_user(user_id);
     if (!found_user) {
         std::fprintf(stderr, "Bad log: No user with id %d found.\n", user_id);
@@ -353,11 +367,9 @@ int take_submit()
     }
 
     user_state &us = *found_user;
-    if (us.participation != PART_ORDINARY || ms > contest_length || ms <= 0 || tc_mark == -1)
+    if (us.participation() != PART_ORDINARY || ms > contest_length || ms <= 0 || tc_mark == -1)
         return 0;
 
-    const char *const title = v.value[SA_PROBLEM_TITLE];
-    const int problem = problems_by_title.find(title, problem_title);
     if (problem < 0) {
         std::fprintf(stderr, "Bad  problem %s found.\n", title);
         return 1;
@@ -368,7 +380,7 @@ int take_submit()
     }
 
     submit_rec &s = base[n_submits];
-    ++us.n_kept;
+    us.keep();
     s.user = us.number;
     // A time beyond the int range can only come from a duration of more than
     // 68 years; it is clamped rather than wrapped.
@@ -377,7 +389,7 @@ int take_submit()
     s.tc_mark = tc_mark;
     s.score = v.found & 1u << SA_SCORE ? score_or_zero(v.value[SA_SCORE]) : 0.0;
     s.problem = problems[problem].id - 1;
-    s.test = int_or_zero(v.value[SA_TEST_NUMBER]);
+    s.test = test;
     const char *const verdict = v.value[SA_VERDICT];
     if (std::strcmp(verdict, "OK") != 0 && tc_mark == 1 && s.test <= 4)
         s.test = 5;
@@ -541,10 +553,16 @@ int read_contest_log(FILE *in, const char *login_pattern)
     }
     if (result == 0 && std::ferror(in))
         result = -1;
+    // The first contestant declared with a small log id took the submissions made
+    // under it; its entry is cleared once read, so later ones keep their 0.
     for (int i = 0; i < n_users; ++i) {
         const int id = users[i].log_id;
-        const bool in_entry = is_small_log_id(id) && by_small_log_id[id].row_plus_one == i + 1;
-        users[i].n_kept = in_entry ? by_small_log_id[id].state.n_kept : user_states[i].n_kept;
+        if (is_small_log_id(id) && by_small_log_id[id].present()) {
+            users[i].n_kept = by_small_log_id[id].n_kept();
+            by_small_log_id[id].word = 0;
+        } else {
+            users[i].n_kept = user_states[i].n_kept();
+        }
     }
     // A submission whose language the log had not declared when it came goes to
     // the extra language, whose index is the final language count.

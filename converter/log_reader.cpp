@@ -586,30 +586,38 @@ void sort_kept_submissions()
 {
     const int n = n_submits;
     bool sorted = true;
-    int max_time = 0;
     for (int i = 1; i < n && sorted; ++i)
         sorted = base[i - 1].time <= base[i].time;
     if (sorted)
         return;
 
     static uint64_t order[SUBMITS_CAP];
-    for (int i = 0; i < n; ++i)
-        max_time = std::max(max_time, base[i].time);
-    if (max_time < counting_limit) {
-        // Kept times are 0 or more. After two passes before[t] counts the
-        // submissions earlier than second t, which is where the first of second
-        // t goes; the third pass moves it on as it places them.
-        static int before[counting_limit + 1];
-        std::fill(before, before + max_time + 2, 0);
-        for (int i = 0; i < n; ++i)
-            ++before[base[i].time + 1];
+    // Kept times are 0 or more. The first pass counts the submissions of each
+    // second into before[t + 1]; the running sums then make before[t] the number
+    // of submissions earlier than second t, which is where the first of second t
+    // goes, and the last pass moves it on as it places them. before[] is zero
+    // again when the sort ends.
+    static int before[counting_limit + 1];
+    int max_time = 0;
+    bool counted = true;
+    for (int i = 0; i < n && counted; ++i) {
+        const int t = base[i].time;
+        counted = t < counting_limit;
+        if (counted) {
+            ++before[t + 1];
+            max_time = std::max(max_time, t);
+        }
+    }
+    if (counted) {
         for (int t = 1; t <= max_time + 1; ++t)
             before[t] += before[t - 1];
         for (int i = 0; i < n; ++i)
             order[before[base[i].time]++] = static_cast<uint64_t>(i);
-    } else {
+    }
+    std::fill(before, before + max_time + 2, 0);
+    if (!counted) {
         for (int i = 0; i < n; ++i) {
-            // Kept times are 0 or more, so the key orders as the time does.
+            // The key orders as the time does.
             order[i] = static_cast<uint64_t>(static_cast<uint32_t>(base[i].time)) << 32 |
                        static_cast<uint32_t>(i);
         }

@@ -11,9 +11,17 @@
 // is shown. Links and forms of the page point at "<script>/N", so that the
 // viewer opened from a table shows a submission of the same contest.
 //
-// A TSC contest gets its elimination events on the time line before the passes
-// run, at the moments its table header counts down to. Sources are shown only
-// once the contest is over, when the table links to them.
+//   standings/N?format=json        the standings as a JSON scoreboard
+// The contest is shown with the table of its scoring system (acm, score, cpr,
+// tsc, icpc); a contest listed with a scoring name the program does not know is
+// not shown at all.
+//
+// "Now" is the runlog header's current_time, else the server's clock; the freeze
+// (fog) and the end of the contest follow from it (contest/contest_clock.h). Runs
+// in the freeze count for nobody until the freeze lifts, in every table and in
+// the JSON. A TSC contest gets its elimination events on the time line before the
+// passes run, at the moments its table header counts down to. Sources are shown
+// only once the contest is over and its freeze has lifted.
 //
 // Every failure ends with an error page and exit status 1; a failure found
 // before the page begins also sets the HTTP status of the answer.
@@ -23,6 +31,7 @@
 // CGI header lines as they are plus "Content-Encoding: gzip" and "Vary:
 // Accept-Encoding", and the body compressed.
 #include "contest/contest.h"
+#include "contest/contest_clock.h"
 #include "contest/contest_merge.h"
 #include "contest/contest_type.h"
 #include "contest/standings_pass.h"
@@ -35,6 +44,7 @@
 #include "site/site_config.h"
 #include "web/cgi_params.h"
 #include "web/html_page.h"
+#include "web/json_board.h"
 #include "web/submit_view.h"
 
 #include <zlib.h>
@@ -43,9 +53,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -251,13 +263,9 @@ int place_eliminations(contest *c)
     return 0;
 }
 
-// The moment the table starts linking to the viewer (see print_times).
-bool contest_over(const contest *c)
-{
-    return !(c->flags & flag_frozen) && c->elapsed >= c->duration && c->start_time != 0;
-}
-
-int show_submit(contest *c)
+// Sources are private until the results are final: the contest is over and its
+// freeze has lifted.
+int show_submit(contest *c, const contest_clock &k)
 {
     char value[32] = "";
     getcgikey(value, params, n_params, "submit");
@@ -266,9 +274,43 @@ int show_submit(contest *c)
         return fail("400 Bad Request", "Bad submit number!");
     if (!submit_index_valid(c, index))
         return fail("404 Not Found", "No such submission!");
-    if (!contest_over(c))
+    if (!k.final_results)
         return fail("403 Forbidden", "Sources are shown once the contest is over!");
+    if (!submit_source_readable(c, index))
+        return fail("404 Not Found", "No submission source!");
     return print_submit(c, index) == 0 ? 0 : 1;
+}
+
+// The output the request asks for: 0 the HTML page, 1 the JSON scoreboard, -1 a
+// format the program does not know.
+int requested_format()
+{
+    char value[16] = "";
+    if (getcgikey(value, params, n_params, "format") != 0)
+        return 0;
+    if (std::string(value) == "json")
+        return 1;
+    if (std::string(value) == "html")
+        return 0;
+    return -1;
+}
+
+// The JSON scoreboard; its event_id changes whenever the runlog does.
+int show_json(contest *c, const contest_clock &k)
+{
+    sort_users(c);
+    set_places(c);
+    struct stat st {
+    };
+    char event_id[64] = "0-0";
+    if (c->runlog_path[0] && stat(c->runlog_path, &st) == 0)
+        std::snprintf(event_id, sizeof event_id, "%lld-%lld", static_cast<long long>(st.st_mtime),
+                      static_cast<long long>(st.st_size));
+    if (in_cgi && !qor_html_started) {
+        std::printf("Content-type: application/json\n\n");
+        qor_html_started = 1;
+    }
+    return print_json_board(c, &k, event_id) == 0 ? 0 : 1;
 }
 
 int show_standings(contest *c)
@@ -303,8 +345,13 @@ int run()
     if (number <= 0 || number > max_contest_number)
         return fail("404 Not Found", "No contest given!");
     const int scoring = seek_contest_id(number);
+    if (scoring == SCORING_UNKNOWN)
+        return fail("500 Internal Server Error", "Unknown scoring system");
     if (scoring < 0)
         return fail("404 Not Found", "Unknown contest!");
+    const int format = requested_format();
+    if (format < 0)
+        return fail("400 Bad Request", "Unknown format!");
 
     // the page needs no checkers: reading them would only fill the server's log
     ej_identify_checkers = 0;
@@ -324,6 +371,9 @@ int run()
         return fail("500 Internal Server Error", "Cannot read the contest!");
     if (set_contest_type(c.get(), scoring) < 0)
         return fail("500 Internal Server Error", "A problem of this contest has no full score!");
+    contest_clock clock{};
+    contest_read_clock(c.get(), static_cast<long long>(std::time(nullptr)), &clock);
+    contest_apply_clock(c.get(), &clock);
     if (scoring == CONTEST_TSC && place_eliminations(c.get()) < 0)
         return fail("500 Internal Server Error", "Too many submissions!");
     sort_submits_by_time(c.get());
@@ -335,7 +385,9 @@ int run()
 
     char probe[2];
     if (getcgikey(probe, params, n_params, "submit") == 0)
-        return show_submit(c.get());
+        return show_submit(c.get(), clock);
+    if (format == 1)
+        return show_json(c.get(), clock);
     return show_standings(c.get());
 }
 

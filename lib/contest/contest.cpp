@@ -139,6 +139,12 @@ int init_contest(contest *c)
     c->solver = 0;
     c->tsc_pending = 0;
     c->tsc_skip = 0;
+    c->cfg_fog_time = -1;
+    c->cfg_unfog_time = -1;
+    c->fog_from = -1;
+    c->header_fog = 0;
+    c->ignore_ce = 0;
+    c->runlog_path[0] = '\0';
     c->name[0] = '\0';
     c->root_dir[0] = '\0';
     c->problems_url[0] = '\0';
@@ -181,6 +187,10 @@ int init_problem(problem *p)
     p->cpr_score = 0.0;
     p->full_score = 0;
     p->join_id = 0;
+    p->cfg_id = 0;
+    p->acm_run_penalty = 0;
+    p->has_acm_run_penalty = 0;
+    p->cfg_names = 0;
     return 0;
 }
 
@@ -241,6 +251,7 @@ int contest_add_user(contest *c, int id, const char *name)
         u.score[j] = 0;
         u.pflags[j] = 0;
         u.dscore[j] = 0.0;
+        u.pending[j] = 0;
     }
     u.n_solved = 0;
     u.penalty = 0;

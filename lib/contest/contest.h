@@ -108,7 +108,18 @@ enum {
     CONTEST_ACM = 0,       // ACM-style: solved count, then penalty time
     CONTEST_ACM_SCORE = 1, // ACM-style ranking on scores given with the submissions
     CONTEST_CPR = 2,       // CPR: real-valued problem values shared among solvers
-    CONTEST_TSC = 5        // TSC: best scores with eliminations
+    CONTEST_TSC = 5,       // TSC: best scores with eliminations
+    CONTEST_ICPC = 6       // ICPC rules: solved count, then minutes plus run penalties
+};
+
+// Minutes an ICPC contest adds for each rejected run before the first accepted one
+// on a problem, unless the problem's acm_run_penalty says otherwise.
+enum { ICPC_RUN_PENALTY = 20 };
+
+// Bits of contest::header_fog: which freeze lengths the runlog header gave.
+enum {
+    hf_fog = 0x1,  // fog_time
+    hf_unfog = 0x2 // unfog_time
 };
 
 // Contest flag bits (field flags).
@@ -162,6 +173,7 @@ struct user {
     int place_to;
     int tsc_total;
     int tsc_total_time;
+    int pending[MAX_PROBLEMS]; // runs in the freeze, counted for nobody
 };
 
 struct problem {
@@ -194,6 +206,10 @@ struct problem {
     double cpr_score;
     int full_score;
     int join_id;
+    int cfg_id;              // ejudge id given by serve.cfg (`id = N`); 0 = none
+    int acm_run_penalty;     // ICPC minutes per rejected run, when has_acm_run_penalty
+    int has_acm_run_penalty; // 1 when serve.cfg gave acm_run_penalty
+    int cfg_names;           // 1 when the names came from serve.cfg (C-escaped strings)
 };
 
 struct language {
@@ -287,6 +303,13 @@ struct contest {
     int (*close_printout)();
     int tsc_pending;
     int tsc_skip;
+    int cfg_fog_time;       // serve.cfg board_fog_time, seconds; -1 = not given
+    int cfg_unfog_time;     // serve.cfg board_unfog_time, seconds; -1 = not given
+    int header_fog;         // hf_ bits: the freeze lengths the runlog header gave
+    int ignore_ce;          // 1 when serve.cfg sets ignore_compile_errors
+    char runlog_path[1100]; // the runlog ej_read_problemset read; "" = none
+    int fog_from;           // the freeze: runs later than this (seconds from the start) are
+                            // held back as ST_FREEZE would hold them; -1 = no freeze
 };
 
 // The moment (seconds from the contest start) at which each user id started, 0
@@ -336,8 +359,9 @@ contest *new_contest();
 int free_contest(contest *c);
 
 // Resets c: contest_id, config_loaded, user_contest, elapsed, the four counts,
-// contest_type, flags, solver, tsc_pending and tsc_skip to 0; name, root_dir and
-// problems_url to ""; last_counted and last_accepted to -1; cmp_users to empty,
+// contest_type, flags, solver, tsc_pending, tsc_skip, header_fog and ignore_ce to
+// 0; cfg_fog_time, cfg_unfog_time and fog_from to -1; name, root_dir, problems_url and
+// runlog_path to ""; last_counted and last_accepted to -1; cmp_users to empty,
 // set_score to an_empty_function2, problem_score to an_empty_function1; empties
 // problem_by_id, language_by_id and user_by_id (every id unknown) and the given
 // paths (path_text_used 0, the block kept); and clears the process-wide starttime
@@ -350,8 +374,8 @@ int init_contest(contest *c);
 // init_user: id 0, empty name; nothing else changes.
 // init_problem: id 0; long_name, short_name ""; n_counted, n_tried, n_solved and
 // every by_status, by_language, by_status_language counter 0; cpr_score 0.0;
-// full_score 0; join_id 0. The configuration fields (max_vm_size .. has_interactor)
-// stay.
+// full_score 0; join_id 0; cfg_id, acm_run_penalty, has_acm_run_penalty, cfg_names
+// 0. The configuration fields (max_vm_size .. has_interactor) stay.
 // init_language: id 0; long_name, short_name, ext, note1, note2 ""; n_counted and
 // every by_status counter 0.
 // init_submit: run_id, user_id, prob_id, lang_id, status, test, time, score 0;

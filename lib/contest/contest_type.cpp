@@ -7,8 +7,21 @@
 #include "contest/contest.h"
 #include "contest/scoring.h"
 #include "contest/tsc_rules.h"
+#include "web/acm_table.h"
 #include "web/cpr_table.h"
 #include "web/tsc_table.h"
+
+namespace
+{
+
+void install_acm_table(contest *c)
+{
+    c->print_header = acm_print_header;
+    c->print_user = acm_print_user;
+    c->close_printout = acm_close_printout;
+}
+
+} // namespace
 
 int set_contest_type(contest *c, int type)
 {
@@ -17,11 +30,20 @@ int set_contest_type(contest *c, int type)
     case CONTEST_ACM:
         c->cmp_users = cmp_users_acm;
         c->set_score = set_score_acm;
+        install_acm_table(c);
         c->flags = flag_acm | flag_penalty | flag_int_scores;
         break;
     case CONTEST_ACM_SCORE:
         c->cmp_users = cmp_users_acm;
+        install_acm_table(c);
         c->flags = flag_penalty | flag_int_scores;
+        break;
+    case CONTEST_ICPC:
+        c->cmp_users = cmp_users_acm;
+        c->set_score = set_score_icpc;
+        install_acm_table(c);
+        // the penalty is the ICPC one, set after the scoring pass
+        c->flags = flag_int_scores | (c->ignore_ce ? flag_ignore_ce : 0);
         break;
     case CONTEST_CPR:
         c->cmp_users = cmp_users_dscore;

@@ -66,6 +66,36 @@ int set_score_acm(contest *c, int submit_index)
     return 0;
 }
 
+int set_score_icpc(contest *c, int submit_index)
+{
+    submit *const s = submission_at(c, submit_index);
+    if (s)
+        s->score = s->status == ST_OK || s->status == ST_AC ? 1 : 0;
+    return 0;
+}
+
+int set_penalties_icpc(contest *c)
+{
+    if (!c)
+        return 0;
+    const int n_users = c->user_count < MAX_USERS ? c->user_count : MAX_USERS;
+    const int n_problems = c->problem_count < MAX_PROBLEMS ? c->problem_count : MAX_PROBLEMS;
+    for (int i = 0; i < n_users; i++) {
+        user &u = c->user_table[i];
+        int64_t minutes = 0;
+        for (int j = 0; j < n_problems; j++) {
+            if (!(u.pflags[j] & pf_solved) || u.score[j] == 0)
+                continue;
+            const problem &p = c->problem_table[j];
+            const int64_t per_run = p.has_acm_run_penalty ? p.acm_run_penalty : ICPC_RUN_PENALTY;
+            const int64_t rejected = u.attempts[j] > 1 ? u.attempts[j] - 1 : 0;
+            minutes += (u.time[j] > 0 ? u.time[j] / 60 : 0) + per_run * rejected;
+        }
+        u.penalty = clamp_to_int(minutes * 60);
+    }
+    return 0;
+}
+
 int set_score_cpr(contest *c, int submit_index)
 {
     submit *const s = submission_at(c, submit_index);

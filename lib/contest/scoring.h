@@ -19,6 +19,17 @@ extern double Score_EPS;
 // scores 0 here). Returns 0.
 int set_score_acm(contest *c, int submit_index);
 
+// ICPC: the submission's score becomes 1 when it is accepted (status 0 or 11),
+// else 0. Returns 0.
+int set_score_icpc(contest *c, int submit_index);
+
+// ICPC penalties, after the scoring pass: each user's penalty becomes 60 times the
+// sum over the solved problems of the whole minutes from the start to the accepted
+// run plus, for every counted run before it, the problem's acm_run_penalty minutes
+// (ICPC_RUN_PENALTY when serve.cfg gave none). So penalty stays in seconds and
+// penalty / 60 is the penalty in minutes. Returns 0 (null c: nothing happens).
+int set_penalties_icpc(contest *c);
+
 // CPR: a submission with status other than 0 gets dscore 0.0. An accepted one gets
 //   f * (1 - t / (4.0 * duration)) * cpr_score of its problem,
 // computed in that order, where t is its time and f the attempt factor of its user's

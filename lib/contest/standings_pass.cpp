@@ -7,6 +7,7 @@
 // could not tie to the contest is skipped instead of read out of bounds.
 #include "contest/standings_pass.h"
 
+#include "contest/scoring.h"
 #include "contest/tsc_rules.h"
 #include "core/number_scan.h"
 
@@ -92,6 +93,14 @@ void count_submission(contest *c, int k, const resolved &r)
     lang.by_status[s.status]++;
 }
 
+// Verdicts an ICPC contest judges a team by: a check failure (JE) and a verdict the
+// runlog does not name (HZ, a run still being judged among them) are neither
+// accepted nor rejected, so they do not count.
+bool icpc_verdict(int status)
+{
+    return status != ST_JE && status != ST_HZ;
+}
+
 void apply_system_event(contest *c, const submit &s)
 {
     if (s.status == ST_FREEZE)
@@ -159,9 +168,13 @@ int calculate_problem_stats(contest *c)
             continue;
         if (s.status == ST_CE && (c->flags & flag_ignore_ce))
             continue;
+        if (c->contest_type == CONTEST_ICPC && !icpc_verdict(s.status))
+            continue;
         int &pflags = r.u->pflags[r.p];
-        if (c->flags & flag_frozen) {
+        if ((c->flags & flag_frozen) || (c->fog_from >= 0 && s.time > c->fog_from)) {
             pflags |= pf_frozen;
+            if ((c->flags & flag_after_solved) || !(pflags & pf_solved))
+                r.u->pending[r.p]++;
             continue;
         }
         if (!(c->flags & flag_after_solved) && (pflags & pf_solved))
@@ -170,6 +183,8 @@ int calculate_problem_stats(contest *c)
             continue;
         count_submission(c, k, r);
     }
+    if (c->fog_from >= 0 && c->elapsed >= c->fog_from)
+        c->flags |= flag_frozen;
     if (c->problem_score) {
         const int n_problems = in_use(c->problem_count, MAX_PROBLEMS);
         for (int i = 0; i < n_problems; i++)
@@ -224,6 +239,8 @@ int set_scores(contest *c)
 
     if (c->contest_type == CONTEST_TSC)
         tsc_mark_users(c, uf_danger);
+    if (c->contest_type == CONTEST_ICPC)
+        set_penalties_icpc(c);
     return 0;
 }
 

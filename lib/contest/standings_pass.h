@@ -18,15 +18,20 @@
 // The statistics pass: walks the submissions in table order and decides which count
 // (not later than elapsed, not after a freeze, not after the problem is solved
 // unless flag_after_solved, compile errors not with flag_ignore_ce, TSC rules for
-// type 5); applies freeze (101) and elimination (100) events; gathers the per-user,
-// per-problem and per-language counts; then calls the problem_score slot on every
-// problem. Returns 0.
+// type 5, for type 6 (ICPC) no JE or HZ verdict); applies freeze (101) and
+// elimination (100) events and the freeze of fog_from (contest/contest_clock.h:
+// a run later than fog_from counts as one after a freeze event, and flag_frozen is
+// set once elapsed reaches fog_from); a run after a freeze marks pf_frozen and, unless its
+// problem is solved already (and flag_after_solved is off), adds 1 to the user's
+// pending count of the problem; gathers the per-user, per-problem and per-language
+// counts; then calls the problem_score slot on every problem. Returns 0.
 int calculate_problem_stats(contest *c);
 
 // The scoring pass: calls the set_score slot on every counted submission, keeps each
 // user's scoring submission per problem (the last accepted or partial one, or with
-// flag_keep_best the best), sums total_score, total_dscore and penalty, and for
-// type 5 marks the users in danger. Returns 0.
+// flag_keep_best the best), sums total_score, total_dscore and penalty, for type 5
+// marks the users in danger and for type 6 sets the ICPC penalties
+// (set_penalties_icpc, contest/scoring.h). Returns 0.
 int set_scores(contest *c);
 
 // Sorts user_table (entries 0 .. user_count - 1) with the installed cmp_users slot,

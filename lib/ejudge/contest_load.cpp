@@ -119,7 +119,10 @@ int ej_read_problemset(const char *text, contest *c)
     const std::string dir = loaded             ? std::string(c->root_dir)
                             : all_digits(text) ? std::string(text)
                                                : std::to_string(number);
-    const int result = qor_read_ej_ext(c, runlog_path(dir.c_str()).c_str());
+    const std::string path = runlog_path(dir.c_str());
+    const int result = qor_read_ej_ext(c, path.c_str());
+    if (result == 0)
+        copy_field(c->runlog_path, path.c_str());
     if (result == 0 && config_overflow.what && loaded) {
         ej_too_large = config_overflow;
         return -2;

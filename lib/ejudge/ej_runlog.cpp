@@ -26,6 +26,7 @@
 #include "core/file_ptr.h"
 #include "core/number_scan.h"
 #include "site/site_config.h"
+#include "xml/name_decode.h"
 #include "xml/text_norm.h"
 #include "xml/xml_scan.h"
 
@@ -175,6 +176,9 @@ void read_header(contest *c)
     c->duration = attr_int("duration");
     c->fog_time = attr_length("fog_time", epoch);
     c->unfog_time = attr_length("unfog_time", epoch);
+    char probe[attr_buf_size];
+    c->header_fog = (get_attr_value("fog_time", probe, sizeof probe) ? hf_fog : 0) |
+                    (get_attr_value("unfog_time", probe, sizeof probe) ? hf_unfog : 0);
     c->stop_time = attr_time("stop_time");
 
     if (qor_lib_debug_forced_duration >= 0)
@@ -207,6 +211,30 @@ void read_user(contest *c, overflow_count &over)
         over.users.insert(id);
 }
 
+// The configured problem that a runlog problem is: the one serve.cfg gave this
+// ejudge id, else the first one without an id of its own whose long name is the
+// same text once the runlog's HTML armouring and serve.cfg's C escapes are undone.
+// Returns its index, or -1.
+int configured_problem(const contest *c, int id, const char *long_name)
+{
+    const int n = c->problem_count < MAX_PROBLEMS ? c->problem_count : MAX_PROBLEMS;
+    for (int i = 0; i < n; i++)
+        if (c->problem_table[i].cfg_id == id && id > 0)
+            return i;
+    char wanted[attr_buf_size];
+    unarmour_html(wanted, sizeof wanted, long_name);
+    for (int i = 0; i < n; i++) {
+        const problem &p = c->problem_table[i];
+        if (p.cfg_id > 0)
+            continue;
+        char configured[sizeof p.long_name];
+        unescape_c(configured, sizeof configured, p.long_name);
+        if (std::strcmp(configured, wanted) == 0)
+            return i;
+    }
+    return -1;
+}
+
 void read_problem(contest *c, overflow_count &over)
 {
     const int id = attr_int("id");
@@ -216,16 +244,14 @@ void read_problem(contest *c, overflow_count &over)
     get_attr_value("long_name", long_name, sizeof long_name);
 
     if (c->config_loaded == 1) {
-        for (int i = 0; i < c->problem_count && i < MAX_PROBLEMS; i++) {
-            problem &p = c->problem_table[i];
-            if (std::strcmp(p.long_name, long_name) == 0) {
-                if (c->problem_by_id.bind(id, i) != 0) {
-                    over.problems.insert(id);
-                    return;
-                }
-                p.id = id;
+        const int i = configured_problem(c, id, long_name);
+        if (i >= 0) {
+            if (c->problem_by_id.bind(id, i) != 0) {
+                over.problems.insert(id);
                 return;
             }
+            c->problem_table[i].id = id;
+            return;
         }
     }
     if (c->problem_count < 0 || c->problem_count >= MAX_PROBLEMS ||

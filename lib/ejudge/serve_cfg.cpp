@@ -185,8 +185,32 @@ bool javac_adjustment(const char *line, const char *key, long long *n)
     return std::string(value, static_cast<size_t>(eq - value)) == "javac";
 }
 
+int non_negative(int v)
+{
+    return v < 0 ? 0 : v;
+}
+
+// True when the line's key is exactly `key`: the key followed by a blank, "=" or the
+// end of the line (ishead alone would take "id" for "ident" as well).
+bool is_key(const char *text, const char *key)
+{
+    if (!ishead(text, key))
+        return false;
+    const char after = text[std::strlen(key)];
+    return after == '\0' || after == ' ' || after == '\t' || after == '=';
+}
+
+// A flag key: set by the bare key or by a value other than 0.
+bool flag_value(const char *text, const char *key)
+{
+    return std::strchr(text, '=') == nullptr || int_val(text, key, "=") != 0;
+}
+
 void prepare_entry(problem &p)
 {
+    p.cfg_id = 0;
+    p.acm_run_penalty = 0;
+    p.has_acm_run_penalty = 0;
     p.max_vm_size = 0;
     p.time_limit = 0;
     p.java_time_adj = 0;
@@ -211,6 +235,9 @@ class cfg_reader
         prepare_entry(current());
         c_->duration = -1;
         c_->fog_time = -1;
+        c_->cfg_fog_time = -1;
+        c_->cfg_unfog_time = -1;
+        c_->ignore_ce = 0;
     }
 
     void line(char *text);
@@ -246,14 +273,23 @@ class cfg_reader
     char default_out_[100] = "";
     int tester_vm_ = 0;
     int dropped_ = 0; // problem sections past the table
+    int default_run_penalty_ = -1; // minutes; -1 = not given
 };
 
 void cfg_reader::contest_keys(const char *text)
 {
     if (ishead(text, "contest_time"))
         c_->duration = clamp_to_int(int_val(text, "contest_time", "=") * 60LL);
-    if (ishead(text, "board_fog_time"))
+    if (ishead(text, "board_fog_time")) {
         c_->fog_time = clamp_to_int(int_val(text, "board_fog_time", "=") * 60LL);
+        c_->cfg_fog_time = c_->fog_time < 0 ? 0 : c_->fog_time;
+    }
+    if (is_key(text, "board_unfog_time")) {
+        const int unfog = clamp_to_int(int_val(text, "board_unfog_time", "=") * 60LL);
+        c_->cfg_unfog_time = unfog < 0 ? 0 : unfog;
+    }
+    if (is_key(text, "ignore_compile_errors"))
+        c_->ignore_ce = flag_value(text, "ignore_compile_errors") ? 1 : 0;
     if (ishead(text, "virtual"))
         c_->flags |= flag_virtual;
     if (ishead(text, "disable_failed_test_view"))
@@ -276,6 +312,8 @@ void cfg_reader::abstract_keys(const char *text)
         default_tl_ = clamp_to_int(int_val(text, "time_limit", "=") * 1000LL);
     if (ishead(text, "time_limit_millis"))
         default_tl_ = int_val(text, "time_limit_millis", "=");
+    if (is_key(text, "acm_run_penalty"))
+        default_run_penalty_ = non_negative(int_val(text, "acm_run_penalty", "="));
 }
 
 void cfg_reader::concrete_keys(const char *text)
@@ -307,6 +345,12 @@ void cfg_reader::concrete_keys(const char *text)
         p.max_vm_size = problem_vm_size(text, "max_vm_size");
     if (ishead(text, "full_score"))
         p.full_score = int_val(text, "full_score", "=");
+    if (is_key(text, "id"))
+        p.cfg_id = non_negative(int_val(text, "id", "="));
+    if (is_key(text, "acm_run_penalty")) {
+        p.acm_run_penalty = non_negative(int_val(text, "acm_run_penalty", "="));
+        p.has_acm_run_penalty = 1;
+    }
     if (ishead(text, "interactor_cmd")) {
         qstr_val(text, "interactor_cmd", "=", p.interactor_cmd, value_size);
         p.has_interactor = 1;
@@ -347,6 +391,11 @@ void cfg_reader::close_problem()
         copy_field(p.input_file, default_in_);
     if (p.output_file[0] == '\0')
         copy_field(p.output_file, default_out_);
+    if (!p.has_acm_run_penalty && default_run_penalty_ >= 0) {
+        p.acm_run_penalty = default_run_penalty_;
+        p.has_acm_run_penalty = 1;
+    }
+    p.cfg_names = 1;
     if (!stored()) {
         prepare_entry(scratch_);
         dropped_++;

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <strings.h>
 
 char qor_config_path[1000] = "";
 
@@ -66,11 +67,18 @@ void attr_int_or_zero(const char *name, int *value)
 
 int scoring_type(const char *text)
 {
-    if (std::strcmp(text, "cpr") == 0)
-        return CONTEST_CPR;
-    if (std::strcmp(text, "tsc") == 0)
-        return CONTEST_TSC;
-    return CONTEST_ACM;
+    struct scoring_name {
+        const char *name;
+        int type;
+    };
+    static const scoring_name names[] = {
+        {"acm", CONTEST_ACM}, {"score", CONTEST_ACM_SCORE}, {"cpr", CONTEST_CPR},
+        {"tsc", CONTEST_TSC}, {"icpc", CONTEST_ICPC},
+    };
+    for (const auto &n : names)
+        if (strcasecmp(text, n.name) == 0)
+            return n.type;
+    return SCORING_UNKNOWN;
 }
 
 void read_contest()
@@ -80,8 +88,10 @@ void read_contest()
     cnf_contest &e = cnf_contests[n_contests];
     attr_int("id", &e.id);
     char text[ATTR_SIZE];
-    get_attr_value("scoring", text, sizeof text);
-    e.scoring = scoring_type(text);
+    if (get_attr_value("scoring", text, sizeof text))
+        e.scoring = scoring_type(text);
+    else
+        e.scoring = CONTEST_ACM;
     attr_int_or_zero("tsc_waiting_time", &cont_tsc_waiting_time);
     attr_int_or_zero("tsc_percentage", &cont_tsc_percentage);
     attr_int_or_zero("tsc_max_submits", &cont_max_submits);

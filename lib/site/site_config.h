@@ -13,6 +13,7 @@
 //   <css path="/qor/main.css"/>
 //   <contest id="12" scoring="cpr"/>
 //   <contest id="13" scoring="tsc" tsc_waiting_time="600"/>
+//   <contest id="14" scoring="icpc"/>
 //
 // Which file is read: qor_config_path when a program set it, else the value of
 // the environment variable QOR_LIB_CONFIG when set and not empty (a web server
@@ -28,8 +29,13 @@
 
 enum { MAX_CNF_CONTESTS = 1000 };
 
+// The scoring of a listed contest whose scoring name the library does not know;
+// such a contest is not to be shown.
+enum { SCORING_UNKNOWN = -2 };
+
 // A contest the site serves: its ejudge number and its contest type
-// (contest/contest.h: 0 ACM, 2 CPR, 5 TSC).
+// (contest/contest.h: 0 ACM, 1 ACM on scores, 2 CPR, 5 TSC, 6 ICPC), or
+// SCORING_UNKNOWN.
 struct cnf_contest {
     int id;
     int scoring;
@@ -56,11 +62,12 @@ const char *qor_config_file();
 
 // Reads the site configuration into the variables above. n_contests starts at 0;
 // nothing else is reset, so later elements (and later readings) overwrite only
-// what they set. A `contest` scoring of "cpr" gives 2, "tsc" 5, anything else
-// (absent included) 0, the plain ACM ranking. Contest elements past the
-// MAX_CNF_CONTESTS-th are ignored, TSC attributes included.
-// Returns 0. When the file cannot be opened, reports "Cannot find config!"
-// through html_out_error() and ends the process with status 1 (qor_exit).
+// what they set. A `contest` scoring names the system in any letter case: "acm"
+// gives 0, "score" 1, "cpr" 2, "tsc" 5, "icpc" 6; an absent scoring gives 0, the
+// plain ACM ranking; any other name (the empty one included) SCORING_UNKNOWN. Contest elements past
+// the MAX_CNF_CONTESTS-th are ignored, TSC attributes included. Returns 0. When the file cannot be
+// opened, reports "Cannot find config!" through html_out_error() and ends the process with status 1
+// (qor_exit).
 int parse_xml_config();
 
 // Returns the scoring of the first entry of cnf_contests with this id; -1 when

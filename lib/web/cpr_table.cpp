@@ -111,6 +111,13 @@ int cpr_print_user(contest *c, int user_index)
             continue;
         }
         const char *cell_class = (u.pflags[i] & pf_frozen) ? "frost" : "stnd";
+        const int pending = u.pending[i];
+        if (u.attempts[i] == 0 && pending > 0) {
+            std::printf("<td class=\"frost\"><center>");
+            print_pending_mark(pending);
+            std::fputs("</center></td>", stdout);
+            continue;
+        }
         if (u.attempts[i] == 0) {
             print_empty_cell(cell_class);
             continue;
@@ -118,8 +125,12 @@ int cpr_print_user(contest *c, int user_index)
         std::printf("<td class=\"%s\"><center>", cell_class);
         if (finished)
             print_viewer_link(u.last_submit[i]);
-        std::printf("<font color=\"AA0000\">-%d</font><br><font size=1>%02d:%02d</font>",
-                    u.attempts[i], hours, minutes);
+        std::printf("<font color=\"AA0000\">-%d</font>", u.attempts[i]);
+        if (pending > 0) {
+            std::fputs(" ", stdout);
+            print_pending_mark(pending);
+        }
+        std::printf("<br><font size=1>%02d:%02d</font>", hours, minutes);
         std::fputs(finished ? "</a></center></td>" : "</center></td>", stdout);
     }
     std::printf("<td class=\"stnd\"><b>%.2lf</b></td></tr>\n", u.total_dscore);

@@ -7,8 +7,8 @@
 // looping or listing somebody else's run.
 //
 // The source is read with zlib, which reads plain and gzip'd files alike, in
-// pieces of at most 999 bytes; each piece is printed up to its first zero byte
-// with '&', '<' and '>' escaped.
+// pieces of up to 1000 bytes; every byte is printed, '&', '<' and '>' escaped and a
+// zero byte shown as a marked "\0".
 #include "web/submit_view.h"
 
 #include "contest/contest.h"
@@ -20,6 +20,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,15 @@ gz_ptr open_source(const char *path)
     return in;
 }
 
+// The archived source of submission index, as ej_source_path names it.
+gz_ptr source_of(const contest *c, int index)
+{
+    std::string path(ej_source_path(c, index, nullptr, 0) + 1, '\0');
+    ej_source_path(c, index, &path[0], path.size());
+    path.pop_back();
+    return open_source(path.c_str());
+}
+
 void print_option(const contest *c, int x, int shown)
 {
     const submit &s = c->submit_table[x];
@@ -79,17 +89,29 @@ void print_selector(const contest *c, const user &u, int p, const submit &shown_
     }
 }
 
+// Prints every byte of the source: '&', '<' and '>' escaped, a zero byte shown as
+// a marked "\0", so that nothing after it is hidden.
 void print_source(gzFile in)
 {
     char piece[1000];
-    while (gzgets(in, piece, sizeof piece))
-        print_escaped(piece, "&<>");
+    for (;;) {
+        const int n = gzread(in, piece, sizeof piece - 1);
+        if (n <= 0)
+            break;
+        piece[n] = '\0';
+        // each zero byte of the piece ends one run of text
+        for (int at = 0; at < n; ++at) {
+            print_escaped(piece + at, "&<>");
+            at += static_cast<int>(std::strlen(piece + at));
+            if (at < n)
+                std::fputs("<span class=\"nul\">\\0</span>", stdout);
+        }
+    }
 }
 
-int end_page(int result)
+int error_page(const char *message, int result)
 {
-    std::puts("</pre></body></html>");
-    std::fflush(nullptr);
+    html_out_error(message);
     return result;
 }
 
@@ -110,19 +132,12 @@ int submit_index_valid(const contest *c, int index)
 
 int print_submit(contest *c, int index)
 {
-    if (!submit_index_valid(c, index)) {
-        html_out_error("No such submission!");
-        return end_page(-1);
-    }
+    if (!submit_index_valid(c, index))
+        return error_page("No such submission!", -1);
     const submit &s = c->submit_table[index];
-    std::string path(ej_source_path(c, index, nullptr, 0) + 1, '\0');
-    ej_source_path(c, index, &path[0], path.size());
-    path.pop_back();
-    const gz_ptr in = open_source(path.c_str());
-    if (!in) {
-        html_out_error("No submission source!");
-        return end_page(-2);
-    }
+    const gz_ptr in = source_of(c, index);
+    if (!in)
+        return error_page("No submission source!", -2);
     print_html_header();
     std::puts("<p><center>");
 
@@ -152,5 +167,14 @@ int print_submit(contest *c, int index)
     std::puts("<hr>");
     std::puts("<pre>");
     print_source(in.get());
-    return end_page(0);
+    std::puts("</pre></body></html>");
+    std::fflush(nullptr);
+    return 0;
+}
+
+int submit_source_readable(const contest *c, int index)
+{
+    if (!submit_index_valid(c, index))
+        return 0;
+    return source_of(c, index) ? 1 : 0;
 }

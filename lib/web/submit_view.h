@@ -22,8 +22,15 @@ int submit_index_valid(const contest *c, int index);
 // team, problem and result, and the source read from its source path
 // (ej_source_path of ejudge/ej_runlog.h), or from that path with ".gz" appended
 // when the first cannot be opened.
+// Every byte of the source is shown: '&', '<' and '>' as character references, a
+// zero byte as <span class="nul">\0</span>.
 // Returns 0 when the page was printed; -1 when submit_index_valid() refuses the
 // index (the error page "No such submission!" is printed); -2 when neither file
-// opens (the error page "No submission source!" is printed). Error pages come
-// from html_out_error and end with the line "</pre></body></html>".
+// opens (the error page "No submission source!" is printed). Error pages are
+// those of html_out_error, nothing else.
 int print_submit(contest *c, int index);
+
+// Returns 1 when index names a submission that submit_index_valid() accepts and
+// whose source opens (under its source path or with ".gz" appended), else 0; a
+// program checks it before the page begins, to answer "not found" in time.
+int submit_source_readable(const contest *c, int index);

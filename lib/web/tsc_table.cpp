@@ -19,6 +19,15 @@
 namespace
 {
 
+// " ?N" after a cell's result when runs of it are held back by the freeze.
+void print_pending_after(int pending)
+{
+    if (pending <= 0)
+        return;
+    std::fputs(" ", stdout);
+    print_pending_mark(pending);
+}
+
 void print_elimination_line(const contest *c)
 {
     if (c->user_count < 2) {
@@ -84,23 +93,34 @@ int tsc_print_user(contest *c, int user_index)
     for (int i = 0; i < n_problems; ++i) {
         const int t = u.time[i];
         const bool used_up = u.attempts[i] == tsc_max_submits && !eliminated;
+        const int pending = u.pending[i];
         if (u.score[i] != 0) {
             const bool solved = (u.pflags[i] & pf_solved) != 0;
             const char *cell_class = !solved && used_up ? "banned" : "stnd";
+            if (!solved && pending > 0)
+                cell_class = "frost";
             std::printf("<td class=\"%s\" title=\" %d submit(s)\"><center>", cell_class,
                         u.attempts[i]);
-            std::printf("<font color=\"008800\">%s%d%s</font><br><font size=1>%02d:%02d:%02d"
-                        "</font></center></td>",
-                        solved ? "<b>" : "", u.score[i], solved ? "</b>" : "", t / 3600,
+            std::printf("<font color=\"008800\">%s%d%s</font>", solved ? "<b>" : "", u.score[i],
+                        solved ? "</b>" : "");
+            print_pending_after(solved ? 0 : pending);
+            std::printf("<br><font size=1>%02d:%02d:%02d</font></center></td>", t / 3600,
                         t / 60 % 60, t % 60);
         } else {
-            const char *cell_class = used_up ? "banned" : "stnd";
-            if (u.attempts[i] != 0)
-                std::printf("<td class=\"%s\"><center><font color=\"AA0000\">-%d</font><br>"
-                            "<font size=1>%02d:%02d:%02d</font></center></td>",
-                            cell_class, u.attempts[i], t / 3600, t / 60 % 60, t % 60);
-            else
+            const char *cell_class = pending > 0 ? "frost" : used_up ? "banned" : "stnd";
+            if (u.attempts[i] != 0) {
+                std::printf("<td class=\"%s\"><center><font color=\"AA0000\">-%d</font>",
+                            cell_class, u.attempts[i]);
+                print_pending_after(pending);
+                std::printf("<br><font size=1>%02d:%02d:%02d</font></center></td>", t / 3600,
+                            t / 60 % 60, t % 60);
+            } else if (pending > 0) {
+                std::fputs("<td class=\"frost\"><center>", stdout);
+                print_pending_mark(pending);
+                std::fputs("</center></td>", stdout);
+            } else {
                 print_empty_cell(cell_class);
+            }
         }
     }
     std::printf("<td class=\"stnd\"><b>%d</b></td><td class=\"stnd\"><b>%02d'%02d\"</b></td>"

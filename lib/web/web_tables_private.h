@@ -75,3 +75,10 @@ inline void print_name_cell(const user &u)
     print_markup_text(u.name);
     std::fputs("</td>", stdout);
 }
+
+// Prints the mark of a cell's runs held back by the freeze: "?N" in the pending
+// colour. The cell carries the class "frost".
+inline void print_pending_mark(int n)
+{
+    std::printf("<font color=\"0055AA\">?%d</font>", n);
+}

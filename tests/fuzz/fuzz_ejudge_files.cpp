@@ -211,6 +211,12 @@ void read_coaches()
         FUZZ_CHECK(terminated(list[i].login) && list[i].id == 0 && list[i].state == 0);
 }
 
+bool known_scoring(int scoring)
+{
+    return scoring == CONTEST_ACM || scoring == CONTEST_ACM_SCORE || scoring == CONTEST_CPR ||
+           scoring == CONTEST_TSC || scoring == CONTEST_ICPC || scoring == SCORING_UNKNOWN;
+}
+
 // The site configuration sets the ejudge paths; they are put back afterwards.
 void read_site_config()
 {
@@ -221,9 +227,11 @@ void read_site_config()
     FUZZ_CHECK(n_contests >= 0 && n_contests <= MAX_CNF_CONTESTS);
     FUZZ_CHECK(terminated(ejudge_path) && terminated(ejudge_contests_path));
     FUZZ_CHECK(terminated(ejudge_data) && terminated(css_path));
+    // a listed contest has a scoring system the library knows, or SCORING_UNKNOWN
     for (int i = 0; i < n_contests; ++i)
-        FUZZ_CHECK(seek_contest_id(cnf_contests[i].id) >= 0);
-    FUZZ_CHECK(seek_contest_id(default_contest_id) >= -1);
+        FUZZ_CHECK(known_scoring(seek_contest_id(cnf_contests[i].id)));
+    const int by_default = seek_contest_id(default_contest_id);
+    FUZZ_CHECK(by_default == -1 || known_scoring(by_default));
     copy_field(ejudge_contests_path, contests.c_str());
     copy_field(ejudge_data, data.c_str());
 }

@@ -52,7 +52,8 @@ make_contest() {
         "$1" "$1" "$1" >"$work/data/contests/00000$1.xml"
     awk -v users="$2" -v problems="$3" -v cfg_problems="$4" -v langs="$5" -v runs="$6" \
         -v cfg="$dir/conf/serve.cfg" 'BEGIN {
-        print "contest_time = 300\n" > cfg
+        # no freeze: the page shows every run of the contest, over at 16:00
+        print "contest_time = 300\nboard_fog_time = 0\n" > cfg
         for (p = 1; p <= cfg_problems; p++)
             printf "[problem]\nshort_name = \"P%d\"\nlong_name = \"Problem %d\"\n\n", p, p > cfg
         print "<runlog contest_id=\"9\" start_time=\"2026/03/01 10:00:00\" " \

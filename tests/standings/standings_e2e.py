@@ -2,7 +2,8 @@
 """standings_e2e.py - the standings program behind a real web server.
 
 Copies the fixture ejudge tree (a CPR contest 1 that is over, a TSC contest 2
-that is running) into a scratch directory, gzips one archived source there,
+that is running) and the ICPC contest 21 of the golden cases (over, its freeze
+lifted) into a scratch directory, gzips one archived source there,
 lays out the program, its stylesheet and a site configuration in a scratch root
 where the package installs them (usr/lib/cgi-bin/standings,
 usr/share/qor/standings.css, etc/qor/config.xml), and serves the program with
@@ -178,6 +179,7 @@ def site_config(ejudge):
 <contest id="1" scoring="cpr"/>
 <contest id="2" scoring="tsc"/>
 <contest id="3" scoring="cpr"/>
+<contest id="21" scoring="icpc"/>
 </site>
 """
 
@@ -304,8 +306,10 @@ def http_checks(curl_path, base, scratch):
           "&amp;a, &amp;b) == 2 &amp;&amp; a &lt; b)"]),
         ("gzip'd source", "/cgi-bin/standings/1?submit=8", 200,
          ["<option selected value=\"8\">OK at 2:0:0", "#include &lt;vector&gt;"]),
-        ("source missing from the archive", "/cgi-bin/standings/1?submit=2", 200,
+        ("source missing from the archive", "/cgi-bin/standings/1?submit=2", 404,
          ["QOR_Lib ERROR: No submission source!"]),
+        ("ICPC table", "/cgi-bin/standings/21", 200,
+         ["<th class=\"stnd\">Solved</th><th class=\"stnd\">Penalty</th>"]),
         ("contest number that is no number", "/cgi-bin/standings?contest=abc", 400,
          ["QOR_Lib ERROR: Bad contest number!"]),
         ("contest number leading elsewhere", "/cgi-bin/standings?contest=1%2F..%2F2", 400,
@@ -366,8 +370,23 @@ def browser_checks(browser, profile, base, source_dir, shots):
     check(view.options == [("3", True, "OK at 0:25:0"), ("1", False, "WA test 3 at 0:15:0")],
           f"viewer: selector lists the team's runs, newest first (got {view.options})")
 
+    icpc = parse(chromium(browser, profile, base + "/cgi-bin/standings/21", "--dump-dom"))
+    check([r[1][0] for r in icpc.rows] == ["1-2", "1-2", "3", "4"],
+          f"ICPC: places 1-2, 1-2, 3, 4 (got {[r[1][0] for r in icpc.rows]})")
+    check([r[1][1] for r in icpc.rows] == ["Ann", 'Team "Bit" & Co', "Cid", "Dan"],
+          f"ICPC: team names shown as text (got {[r[1][1] for r in icpc.rows]})")
+    check([r[1][-2:] for r in icpc.rows] == [["2", "130"], ["2", "130"], ["2", "260"],
+                                              ["0", "0"]],
+          f"ICPC: solved and penalty (got {[r[1][-2:] for r in icpc.rows]})")
+    check(icpc.rows and icpc.rows[0][1][2:5] == ["+1 00:30", "+1 01:10", ""],
+          f"ICPC: Ann's cells (got {icpc.rows[0][1][2:5] if icpc.rows else None})")
+    check([[c for c in r[2] if c == "opener"] for r in icpc.rows] ==
+          [["opener"], ["opener"], ["opener"], []],
+          "ICPC: one first solution per problem")
+
     os.makedirs(shots, exist_ok=True)
-    for name, path, size in [("cpr-standings.png", "/cgi-bin/standings", "1000,400"),
+    for name, path, size in [("icpc-standings.png", "/cgi-bin/standings/21", "1000,300"),
+                             ("cpr-standings.png", "/cgi-bin/standings", "1000,400"),
                              ("tsc-standings.png", "/cgi-bin/standings?contest=2", "1000,460"),
                              ("submission.png", "/cgi-bin/standings/1?submit=3", "1000,420")]:
         target = os.path.join(shots, name)
@@ -405,6 +424,10 @@ def main():
     with open(archived, "rb") as plain, gzip.open(archived + ".gz", "wb") as packed:
         packed.write(plain.read())
     os.remove(archived)  # the viewer must find 000008.gz by itself
+    trees = os.path.join(args.source_dir, "tests/standings/trees/site")
+    shutil.copytree(os.path.join(trees, "judges/21"), os.path.join(ejudge, "judges/21"))
+    shutil.copy(os.path.join(trees, "data/contests/000021.xml"),
+                os.path.join(ejudge, "data/contests"))
 
     fake_root = os.path.join(scratch, "root")
     for d in ("usr/lib/cgi-bin", "usr/share/qor", "etc/qor"):

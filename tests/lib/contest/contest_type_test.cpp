@@ -5,6 +5,7 @@
 #include "contest/scoring.h"
 #include "core/field_copy.h"
 #include "core/tracked_mem.h"
+#include "web/acm_table.h"
 #include "web/cpr_table.h"
 #include "web/tsc_table.h"
 
@@ -51,8 +52,12 @@ struct slots_case {
 TEST_F(ContestType, EachTypeInstallsItsRowAndAssignsFlags)
 {
     const slots_case cases[] = {
-        {0, cmp_users_acm, set_score_acm, an_empty_function1, nullptr, nullptr, nullptr, 7},
-        {1, cmp_users_acm, an_empty_function2, an_empty_function1, nullptr, nullptr, nullptr, 6},
+        {0, cmp_users_acm, set_score_acm, an_empty_function1, acm_print_header, acm_print_user,
+         acm_close_printout, 7},
+        {1, cmp_users_acm, an_empty_function2, an_empty_function1, acm_print_header, acm_print_user,
+         acm_close_printout, 6},
+        {6, cmp_users_acm, set_score_icpc, an_empty_function1, acm_print_header, acm_print_user,
+         acm_close_printout, flag_int_scores},
         {2, cmp_users_dscore, set_score_cpr, cpr_problem_score, cpr_print_header, cpr_print_user,
          cpr_close_printout, 8},
     };
@@ -95,9 +100,20 @@ TEST_F(ContestType, LaterTypeOverwritesOnlyItsOwnRow)
     EXPECT_EQ(cmp_users_acm, c->cmp_users);
     EXPECT_EQ(set_score_acm, c->set_score);
     EXPECT_EQ(cpr_problem_score, c->problem_score);
-    EXPECT_EQ(cpr_print_header, c->print_header);
-    EXPECT_EQ(cpr_print_user, c->print_user);
-    EXPECT_EQ(cpr_close_printout, c->close_printout);
+    EXPECT_EQ(acm_print_header, c->print_header);
+    EXPECT_EQ(acm_print_user, c->print_user);
+    EXPECT_EQ(acm_close_printout, c->close_printout);
+    EXPECT_EQ(7, c->flags);
+}
+
+TEST_F(ContestType, IcpcIgnoresCompileErrorsWhenServeCfgSaysSo)
+{
+    c->ignore_ce = 1;
+    c->flags = flag_virtual;
+    EXPECT_EQ(0, set_contest_type(c, CONTEST_ICPC));
+    EXPECT_EQ(flag_int_scores | flag_ignore_ce, c->flags);
+    c->ignore_ce = 1;
+    EXPECT_EQ(0, set_contest_type(c, CONTEST_ACM)); // only the ICPC rules read it
     EXPECT_EQ(7, c->flags);
 }
 

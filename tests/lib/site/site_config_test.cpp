@@ -118,15 +118,28 @@ TEST_F(SiteConfig, ContestEntries)
         int scoring;
     };
     // The fifth and sixth elements carry no usable id and keep the entry's old one.
-    const entry_case expected[] = {{7, 5}, {7, 2}, {8, 0}, {9, 0}, {0, 2}, {0, 5}};
-    ASSERT_EQ(6, n_contests);
-    for (int i = 0; i < 6; ++i) {
+    // Names count in any letter case; a name the library does not know, the empty
+    // one included, is SCORING_UNKNOWN, while an absent scoring is the ACM ranking.
+    const entry_case expected[] = {{7, 5},
+                                   {7, 2},
+                                   {8, 0},
+                                   {9, SCORING_UNKNOWN},
+                                   {0, 2},
+                                   {0, 5},
+                                   {13, CONTEST_ICPC},
+                                   {14, CONTEST_ACM_SCORE},
+                                   {15, 0},
+                                   {16, SCORING_UNKNOWN},
+                                   {17, 5}};
+    ASSERT_EQ(11, n_contests);
+    for (int i = 0; i < 11; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(expected[i].id, cnf_contests[i].id);
         EXPECT_EQ(expected[i].scoring, cnf_contests[i].scoring);
     }
     EXPECT_EQ(5, seek_contest_id(7));
     EXPECT_EQ(0, seek_contest_id(8));
+    EXPECT_EQ(SCORING_UNKNOWN, seek_contest_id(9));
     EXPECT_EQ(-1, seek_contest_id(11));
     EXPECT_EQ(-1, seek_contest_id(12));
     EXPECT_EQ(0, cont_tsc_waiting_time);

@@ -158,6 +158,17 @@ TEST_F(SubmitView, GzipOnlySourceIsFoundUnderGzName)
               page(0, 0));
 }
 
+TEST_F(SubmitView, ZeroBytesAreShownAndNeverEndTheSource)
+{
+    write_gz(std::string("int main(){}\0 system(\"rm\");\n\0\0<\n", 32));
+    EXPECT_EQ(1, submit_source_readable(c, 0));
+    const std::string out = page(0, 0);
+    EXPECT_NE(std::string::npos,
+              out.find("<pre>\nint main(){}<span class=\"nul\">\\0</span> system(\"rm\");\n"
+                       "<span class=\"nul\">\\0</span><span class=\"nul\">\\0</span>&lt;\n"
+                       "</pre></body></html>\n"));
+}
+
 TEST_F(SubmitView, UncountedSubmissionSelectsNothing)
 {
     const std::string out = page(4, 0);
@@ -183,9 +194,9 @@ TEST_F(SubmitView, MissingSourceGivesErrorPage)
     EXPECT_EQ("Content-type: text/html\n\n"
               "<html><body>\n"
               "QOR_Lib ERROR: No submission source!\n"
-              "</body></html>\n"
-              "</pre></body></html>\n",
+              "</body></html>\n",
               page(2, -2));
+    EXPECT_EQ(0, submit_source_readable(c, 2));
 }
 
 TEST_F(SubmitView, RefusedIndexGivesErrorPage)
@@ -209,9 +220,9 @@ TEST_F(SubmitView, RefusedIndexGivesErrorPage)
         EXPECT_EQ("Content-type: text/html\n\n"
                   "<html><body>\n"
                   "QOR_Lib ERROR: No such submission!\n"
-                  "</body></html>\n"
-                  "</pre></body></html>\n",
+                  "</body></html>\n",
                   page(t.index, -1));
+        EXPECT_EQ(0, submit_source_readable(c, t.index));
     }
     for (const int index : {0, 1, 2, 3, 4})
         EXPECT_EQ(1, submit_index_valid(c, index)) << index;

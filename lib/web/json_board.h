@@ -1,0 +1,42 @@
+// web/json_board.h - the standings as a JSON scoreboard.
+//
+// The scoreboard has the shape of the `scoreboard` endpoint of the ICPC Contest
+// API (version 2023-06), so that scoreboard, resolver and overlay tools read it as
+// they read any contest system's, with fields of our own added:
+//
+//   {"event_id": "1718000000-12227626", "time": "2024-03-01T14:30:00.000+03:00",
+//    "contest_time": "4:30:00.000",
+//    "state": {"started": ..., "ended": null, "frozen": ..., "thawed": null,
+//              "finalized": null, "end_of_updates": null},
+//    "contest_id": 21, "name": "Autumn Cup", "scoring": "icpc",
+//    "duration": "5:00:00.000", "problems": [{"id": "A", "name": "Apples"}],
+//    "rows": [{"rank": 1, "place": "1", "team_id": "17", "team_name": "Ann",
+//              "score": {"num_solved": 2, "total_time": 100, "time": 50},
+//              "problems": [{"problem_id": "A", "num_judged": 2, "num_pending": 0,
+//                            "solved": true, "time": 30, "first_to_solve": false}]}]}
+//
+// Times are ISO 8601 in the local time zone with milliseconds, relative times
+// h:mm:ss.mmm. Problem ids are the short names with every character the API's
+// identifier pattern refuses replaced by "_". Names are the decoded text (the
+// runlog's HTML armouring and serve.cfg's C escapes undone); bytes that are not
+// UTF-8 become U+FFFD.
+#pragma once
+
+struct contest;
+struct contest_clock;
+
+// Prints the scoreboard of c, computed and ranked (the passes, sort_users and
+// set_places have run), at the moments of k, as one JSON document and a newline on
+// standard output. For types 0 (acm) and 6 (icpc) a row's score has num_solved,
+// total_time (the penalty in minutes) and time (the minute of the last accepted
+// run, when there is one) and each problem num_judged, num_pending, solved, time
+// (when solved) and first_to_solve; for types 1 (score), 2 (cpr) and 5 (tsc) the
+// score has score (the total) and each problem num_judged, num_pending, score (never
+// below 0) and time (when the score is above 0).
+// Returns 0; -1 when c, k or event_id is null or c's type has no scoreboard
+// (nothing printed).
+int print_json_board(const contest *c, const contest_clock *k, const char *event_id);
+
+// The scoring name of a contest type as the site configuration writes it: "acm",
+// "score", "cpr", "tsc" or "icpc"; null for any other type.
+const char *scoring_name(int contest_type);

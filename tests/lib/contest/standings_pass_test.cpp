@@ -81,6 +81,14 @@ class StandingsPass : public testing::Test
         ASSERT_EQ(0, tsc_init(c));
     }
 
+    void icpc(bool ignore_ce = false)
+    {
+        c->contest_type = CONTEST_ICPC;
+        c->flags = flag_int_scores | (ignore_ce ? flag_ignore_ce : 0);
+        c->cmp_users = cmp_users_acm;
+        c->set_score = set_score_icpc;
+    }
+
     int submit_run(int user_id, int prob_id, int status, int time, int score = 0)
     {
         EXPECT_EQ(0, add_submit_body(c, user_id, prob_id, lang, status, 1, time, score, ""));
@@ -228,6 +236,135 @@ TEST_F(StandingsPass, FreezeOnlyMarksLaterSubmissions)
     EXPECT_EQ(-1, c->submit_table[2].prev_submit);
     EXPECT_EQ(0, c->last_counted);
     EXPECT_EQ(1, u(1).total_score);
+}
+
+TEST_F(StandingsPass, FrozenRunsArePendingUntilSolvedBeforeTheFreeze)
+{
+    acm();
+    add_problem(10, "A");
+    add_problem(11, "B");
+    add_users({1, 2});
+    submit_run(1, 11, ST_OK, 2000);
+    submit_run(2, 10, ST_WA, 2500);
+    add_system_event(c, ST_FREEZE, 3000);
+    submit_run(1, 11, ST_WA, 3100); // B is solved: nothing to wait for
+    submit_run(1, 10, ST_WA, 3200);
+    submit_run(1, 10, ST_OK, 3300);
+    submit_run(2, 10, ST_OK, 3400);
+    submit_run(2, 10, ST_OK, 20000); // past elapsed: not even pending
+    compute();
+    EXPECT_EQ(0, u(1).pending[1]);
+    EXPECT_EQ(2, u(1).pending[0]);
+    EXPECT_EQ(1, u(2).pending[0]);
+    EXPECT_EQ(0, u(2).pending[1]);
+    EXPECT_EQ(1, u(2).attempts[0]);
+    EXPECT_EQ(0, prob(0).n_solved); // the problem values leave them out
+    EXPECT_EQ(1, u(1).total_score);
+    EXPECT_EQ(0, u(2).total_score);
+}
+
+TEST_F(StandingsPass, FreezeOfTheClockHoldsLaterRunsBackInAFullTable)
+{
+    acm();
+    add_problem(10, "A");
+    add_users({1});
+    submit_run(1, 10, ST_WA, 3000); // at the freeze moment: counts
+    submit_run(1, 10, ST_OK, 3001);
+    c->fog_from = 3000;
+    c->submit_count = MAX_SUBMITS; // no room left for a freeze event
+    for (int k = 2; k < MAX_SUBMITS; k++)
+        c->submit_table[k] = c->submit_table[1];
+    compute();
+    EXPECT_NE(0, c->flags & flag_frozen);
+    EXPECT_EQ(1, u(1).attempts[0]);
+    EXPECT_EQ(MAX_SUBMITS - 1, u(1).pending[0]);
+    EXPECT_EQ(0, u(1).total_score);
+
+    init_contest(c);
+    acm();
+    ASSERT_EQ(0, contest_add_language(c, lang, "GNU C", "gcc", "", ""));
+    add_problem(10, "A");
+    add_users({1});
+    submit_run(1, 10, ST_OK, 100);
+    c->elapsed = 2999;
+    c->fog_from = 3000; // not reached yet: not frozen
+    compute();
+    EXPECT_EQ(0, c->flags & flag_frozen);
+    EXPECT_EQ(1, u(1).total_score);
+}
+
+// ICPC: minutes to the accepted run (rounded down) plus 20 per counted run before
+// it, or the problem's acm_run_penalty; judge errors and unknown verdicts do not
+// count; compile errors count unless ignored.
+TEST_F(StandingsPass, IcpcPenalties)
+{
+    struct icpc_case {
+        const char *what;
+        bool ignore_ce;
+        int problem_penalty;       // -1: none configured
+        std::vector<int> statuses; // all on one problem, one minute apart from 10:59
+        int solved;
+        int penalty_minutes;
+        int attempts;
+    };
+    const icpc_case cases[] = {
+        {"first try", false, -1, {ST_OK}, 1, 10, 1},
+        {"two rejected", false, -1, {ST_WA, ST_TL, ST_OK}, 1, 12 + 40, 3},
+        {"compile error counts", false, -1, {ST_CE, ST_OK}, 1, 11 + 20, 2},
+        {"compile error ignored", true, -1, {ST_CE, ST_OK}, 1, 11, 1},
+        {"problem's own penalty", false, 7, {ST_WA, ST_PT, ST_OK}, 1, 12 + 14, 3},
+        {"penalty of 0", false, 0, {ST_WA, ST_OK}, 1, 11, 2},
+        {"judge errors do not count", false, -1, {ST_JE, ST_HZ, ST_OK}, 1, 12, 1},
+        {"unsolved adds nothing", false, -1, {ST_WA, ST_WA}, 0, 0, 2},
+        {"runs after the accepted one", false, -1, {ST_OK, ST_WA, ST_OK}, 1, 10, 1},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.what);
+        init_contest(c);
+        c->elapsed = 18000;
+        ASSERT_EQ(0, contest_add_language(c, lang, "GNU C", "gcc", "", ""));
+        icpc(t.ignore_ce);
+        add_problem(10, "A");
+        c->problem_table[0].has_acm_run_penalty = t.problem_penalty >= 0;
+        c->problem_table[0].acm_run_penalty = t.problem_penalty;
+        add_users({1});
+        int time = 659; // 10 minutes 59 seconds
+        for (const int status : t.statuses) {
+            submit_run(1, 10, status, time);
+            time += 60;
+        }
+        compute();
+        EXPECT_EQ(t.solved, u(1).total_score);
+        EXPECT_EQ(t.penalty_minutes * 60, u(1).penalty);
+        EXPECT_EQ(t.attempts, u(1).attempts[0]);
+    }
+}
+
+TEST_F(StandingsPass, IcpcEqualSolvedAndPenaltyShareAPlace)
+{
+    icpc();
+    add_problem(10, "A");
+    add_problem(11, "B");
+    add_users({1, 2, 3});
+    submit_run(1, 10, ST_WA, 600);  // 1: A at 30 + 20 = 50
+    submit_run(2, 10, ST_OK, 1200); // 2: A at 20, B at 30 = 50
+    submit_run(1, 10, ST_OK, 1800);
+    submit_run(2, 11, ST_OK, 1800);
+    submit_run(1, 11, ST_OK, 0);    // 1: B at 0
+    submit_run(3, 10, ST_OK, 2000); // 3: one problem
+    sort_submits_by_time(c);
+    compute();
+    ASSERT_EQ(0, sort_users(c));
+    set_places(c);
+    EXPECT_EQ(1, c->user_table[0].id);
+    EXPECT_EQ(2, c->user_table[1].id);
+    EXPECT_EQ(3000, c->user_table[0].penalty);
+    EXPECT_EQ(3000, c->user_table[1].penalty);
+    for (int i = 0; i < 2; i++) {
+        EXPECT_EQ(1, c->user_table[i].place_from);
+        EXPECT_EQ(2, c->user_table[i].place_to);
+    }
+    EXPECT_EQ(3, c->user_table[2].place_from);
 }
 
 TEST_F(StandingsPass, CompileErrorsCountUnlessIgnored)

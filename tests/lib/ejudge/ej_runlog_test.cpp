@@ -503,6 +503,62 @@ TEST_F(EjRunlog, ConfiguredProblemsBindByLongName)
     EXPECT_EQ(4, c_->problem_by_id[50]);
 }
 
+TEST_F(EjRunlog, ConfiguredProblemsBindByIdThenByDecodedName)
+{
+    copy_field(c_->root_dir, "olymp5");
+    c_->config_loaded = 1;
+    c_->problem_count = 4;
+    struct configured {
+        int cfg_id;
+        const char *long_name;
+    };
+    // as serve.cfg stores them: C escapes kept, "&" bare
+    const configured cfg[] = {{0, "Queue & Stack"},
+                              {0, "Guess the \\\"Secret\\\" Number"},
+                              {7, "Renamed since"},
+                              {0, "Dollars $ and <tags>"}};
+    for (int i = 0; i < 4; i++) {
+        init_problem(&c_->problem_table[i]);
+        copy_field(c_->problem_table[i].long_name, cfg[i].long_name);
+        c_->problem_table[i].cfg_id = cfg[i].cfg_id;
+    }
+    ASSERT_EQ(0, read_text("<problem id=\"1\" short_name=\"A\" long_name=\"Queue &amp; Stack\"/>\n"
+                           "<problem id=\"2\" short_name=\"B\" "
+                           "long_name=\"Guess the &quot;Secret&quot; Number\"/>\n"
+                           "<problem id=\"7\" short_name=\"C\" long_name=\"Old name\"/>\n"
+                           "<problem id=\"8\" short_name=\"D\" long_name=\"Renamed since\"/>\n"
+                           "<problem id=\"9\" short_name=\"E\" "
+                           "long_name=\"Dollars &#36; and &lt;tags&gt;\"/>\n"));
+    EXPECT_EQ(0, c_->problem_by_id[1]);
+    EXPECT_EQ(1, c_->problem_by_id[2]);
+    EXPECT_EQ(2, c_->problem_by_id[7]); // by its id, whatever the name
+    EXPECT_EQ(4, c_->problem_by_id[8]); // a problem with an id is never taken by name
+    EXPECT_EQ(3, c_->problem_by_id[9]);
+    EXPECT_EQ(5, c_->problem_count);
+    EXPECT_STREQ("Queue & Stack", c_->problem_table[0].long_name); // stored names stay
+    EXPECT_STREQ("Renamed since", c_->problem_table[4].long_name);
+}
+
+TEST_F(EjRunlog, HeaderTellsWhichFreezeLengthsItGave)
+{
+    struct fog_case {
+        const char *attrs;
+        int bits;
+    };
+    const fog_case cases[] = {
+        {"", 0},
+        {" fog_time=\"1970/01/01 01:00:00\"", hf_fog},
+        {" unfog_time=\"0\"", hf_unfog},
+        {" fog_time=\"0\" unfog_time=\"1970/01/01 00:30:00\"", hf_fog | hf_unfog},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.attrs);
+        c_->header_fog = -1;
+        ASSERT_EQ(0, read_text(std::string("<runlog duration=\"18000\"") + t.attrs + ">\n"));
+        EXPECT_EQ(t.bits, c_->header_fog);
+    }
+}
+
 TEST_F(EjRunlog, ProblemNamesAreCutToTheirFields)
 {
     const std::string long_text(300, 'n');

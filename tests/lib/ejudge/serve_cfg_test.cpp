@@ -191,6 +191,76 @@ TEST_F(ServeCfg, ProblemKeysAndDefaults)
     }
 }
 
+TEST_F(ServeCfg, IdsRunPenaltiesAndTheFreeze)
+{
+    write("c/conf/serve.cfg", "contest_time = 300\n"
+                              "board_fog_time = 45\n"
+                              "board_unfog_time = 15\n"
+                              "ignore_compile_errors\n"
+                              "\n"
+                              "[problem]\n"
+                              "abstract\n"
+                              "acm_run_penalty = 15\n"
+                              "\n"
+                              "[problem]\n"
+                              "id = 2\n"
+                              "short_name = \"A\"\n"
+                              "acm_run_penalty = 0\n"
+                              "\n"
+                              "[problem]\n"
+                              "identity = 9\n"
+                              "short_name = \"B\"\n"
+                              "\n"
+                              "[problem]\n"
+                              "id=-4\n"
+                              "short_name = \"C\"\n"
+                              "acm_run_penalty = -3\n"
+                              "\n");
+    ASSERT_EQ(1, read_ejudge_conf(c_));
+    EXPECT_EQ(2700, c_->cfg_fog_time);
+    EXPECT_EQ(2700, c_->fog_time);
+    EXPECT_EQ(900, c_->cfg_unfog_time);
+    EXPECT_EQ(1, c_->ignore_ce);
+    ASSERT_EQ(3, c_->problem_count);
+    struct problem_case {
+        int cfg_id;
+        int has_penalty;
+        int penalty;
+    };
+    const problem_case expected[] = {{2, 1, 0}, {0, 1, 15}, {0, 1, 0}};
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(i);
+        const problem &p = c_->problem_table[i];
+        EXPECT_EQ(expected[i].cfg_id, p.cfg_id);
+        EXPECT_EQ(expected[i].has_penalty, p.has_acm_run_penalty);
+        EXPECT_EQ(expected[i].penalty, p.acm_run_penalty);
+        EXPECT_EQ(1, p.cfg_names);
+    }
+}
+
+TEST_F(ServeCfg, FreezeKeysAbsentOrSwitchedOff)
+{
+    struct freeze_case {
+        const char *text;
+        int fog;
+        int unfog;
+        int ignore_ce;
+    };
+    const freeze_case cases[] = {
+        {"contest_time = 300\n", -1, -1, 0},
+        {"board_fog_time = 0\nboard_unfog_time = 0\nignore_compile_errors = 0\n", 0, 0, 0},
+        {"ignore_compile_errors = 1\nignore_compile_errors_x = 0\n", -1, -1, 1},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.text);
+        write("c/conf/serve.cfg", t.text);
+        ASSERT_EQ(1, read_ejudge_conf(c_));
+        EXPECT_EQ(t.fog, c_->cfg_fog_time);
+        EXPECT_EQ(t.unfog, c_->cfg_unfog_time);
+        EXPECT_EQ(t.ignore_ce, c_->ignore_ce);
+    }
+}
+
 TEST_F(ServeCfg, RestOfTheProblemFields)
 {
     ASSERT_EQ(1, read_cfg("[problem]\nshort_name = A\nlong_name = \"Apples  and   pears\"\n"

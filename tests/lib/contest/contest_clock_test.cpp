@@ -1,0 +1,136 @@
+// contest_clock_test.cpp - started, over, frozen and final at a given moment.
+#include "contest/contest_clock.h"
+
+#include "contest/contest.h"
+#include "core/tracked_mem.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr long long start = 1700000000;
+constexpr long long server = 1800000000; // the server's clock when the header has none
+
+class ContestClock : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        c = new_contest();
+        ASSERT_NE(nullptr, c);
+    }
+    void TearDown() override
+    {
+        qor_free(c);
+    }
+    contest *c = nullptr;
+};
+
+// A contest of 18000 s from `start`; the header fields are given relative to it.
+struct clock_case {
+    const char *what;
+    long long now;  // current_time - start; -1: no current_time (server clock)
+    long long stop; // stop_time - start; -1: not stopped
+    int duration;
+    int header_fog; // -1: not in the header
+    int header_unfog;
+    int cfg_fog; // -1: not in serve.cfg
+    int cfg_unfog;
+    // expected
+    int started, over, fog_begun, thawed, final_results, elapsed;
+    long long frozen_at, thawed_at; // relative to start; -2 for none
+};
+
+const clock_case cases[] = {
+    {"running, before the default freeze", 5000, -1, 18000, -1, -1, -1, -1, 1, 0, 0, 0, 0, 5000,
+     14400, 25200},
+    {"running, in the default freeze", 15000, -1, 18000, -1, -1, -1, -1, 1, 0, 1, 0, 0, 15000,
+     14400, 25200},
+    {"past the end while not stopped: elapsed stays at the end", 20000, -1, 18000, -1, -1, -1, -1,
+     1, 1, 1, 0, 0, 18000, 14400, 25200},
+    {"stopped early, in the unfog period", 17000, 16000, 18000, -1, -1, -1, -1, 1, 1, 1, 0, 0,
+     16000, 14400, 23200},
+    {"after the unfog moment", 25200, -1, 18000, -1, -1, -1, -1, 1, 1, 1, 1, 1, 18000, 14400,
+     25200},
+    {"serve.cfg lengths", 18600, 18000, 18000, -1, -1, 1800, 600, 1, 1, 1, 1, 1, 18000, 16200,
+     18600},
+    {"header lengths win over serve.cfg", 18600, 18000, 18000, 3600, 1200, 1800, 600, 1, 1, 1, 0, 0,
+     18000, 14400, 19200},
+    {"fog 0 is no freeze", 17000, -1, 18000, 0, 1200, 1800, 600, 1, 0, 0, 0, 0, 17000, -2, -2},
+    {"serve.cfg fog 0", 18001, 18000, 18000, -1, -1, 0, -1, 1, 1, 0, 0, 1, 18000, -2, -2},
+    {"fog longer than the contest freezes all of it", 100, -1, 18000, 99999, 0, -1, -1, 1, 0, 1, 0,
+     0, 100, 0, 18000},
+    {"no current_time: the server's clock, far after", -1, 18000, 18000, -1, -1, -1, -1, 1, 1, 1, 1,
+     1, 18000, 14400, 25200},
+    {"without duration: never over before stop_time", 900000, -1, 0, -1, -1, -1, -1, 1, 0, 0, 0, 0,
+     900000, -2, -2},
+    {"without duration, stopped", 900000, 5000, 0, -1, -1, -1, -1, 1, 1, 0, 0, 1, 5000, -2, -2},
+};
+
+TEST_F(ContestClock, Moments)
+{
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.what);
+        init_contest(c);
+        c->start_time = static_cast<int>(start);
+        c->current_time = t.now < 0 ? 0 : static_cast<int>(start + t.now);
+        c->stop_time = t.stop < 0 ? 0 : static_cast<int>(start + t.stop);
+        c->duration = t.duration;
+        c->header_fog = (t.header_fog >= 0 ? hf_fog : 0) | (t.header_unfog >= 0 ? hf_unfog : 0);
+        c->fog_time = t.header_fog < 0 ? 0 : t.header_fog;
+        c->unfog_time = t.header_unfog < 0 ? 0 : t.header_unfog;
+        c->cfg_fog_time = t.cfg_fog;
+        c->cfg_unfog_time = t.cfg_unfog;
+        contest_clock k{};
+        ASSERT_EQ(0, contest_read_clock(c, server, &k));
+        EXPECT_EQ(t.now < 0 ? server : start + t.now, k.now);
+        EXPECT_EQ(t.started, k.started);
+        EXPECT_EQ(t.over, k.over);
+        EXPECT_EQ(t.fog_begun, k.fog_begun);
+        EXPECT_EQ(t.thawed, k.thawed);
+        EXPECT_EQ(t.fog_begun && !t.thawed, k.in_fog);
+        EXPECT_EQ(t.final_results, k.final_results);
+        EXPECT_EQ(t.elapsed, k.elapsed);
+        EXPECT_EQ(t.frozen_at == -2 ? -1 : start + t.frozen_at, k.frozen_at);
+        EXPECT_EQ(t.thawed_at == -2 ? -1 : start + t.thawed_at, k.thawed_at);
+    }
+}
+
+TEST_F(ContestClock, NotStartedIsNeverOverNorFrozen)
+{
+    c->duration = 18000;
+    c->current_time = static_cast<int>(start);
+    contest_clock k{};
+    ASSERT_EQ(0, contest_read_clock(c, server, &k));
+    EXPECT_EQ(-1, k.start);
+    EXPECT_EQ(-1, k.end);
+    EXPECT_EQ(0, k.started);
+    EXPECT_EQ(0, k.over);
+    EXPECT_EQ(0, k.fog);
+    EXPECT_EQ(0, k.final_results);
+    EXPECT_EQ(18000, k.elapsed); // the banner says "Not Started!"
+}
+
+TEST_F(ContestClock, ApplyPutsTheFreezeIntoTheContest)
+{
+    c->start_time = static_cast<int>(start);
+    c->duration = 18000;
+    c->current_time = static_cast<int>(start + 15000);
+    contest_clock k{};
+    ASSERT_EQ(0, contest_read_clock(c, server, &k));
+    ASSERT_EQ(0, contest_apply_clock(c, &k));
+    EXPECT_EQ(15000, c->elapsed);
+    EXPECT_EQ(14400, c->fog_from);
+    EXPECT_EQ(0, c->submit_count); // the submission table is not touched
+
+    c->current_time = static_cast<int>(start + 30000); // thawed: no freeze
+    ASSERT_EQ(0, contest_read_clock(c, server, &k));
+    ASSERT_EQ(0, contest_apply_clock(c, &k));
+    EXPECT_EQ(-1, c->fog_from);
+    EXPECT_EQ(18000, c->elapsed);
+    EXPECT_EQ(-1, contest_read_clock(nullptr, server, &k));
+    EXPECT_EQ(-1, contest_apply_clock(c, nullptr));
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+// acm_table_test.cpp - the HTML standings table of the ACM-style contests.
+#include "web/acm_table.h"
+
+#include "contest/contest.h"
+#include "core/field_copy.h"
+#include "core/tracked_mem.h"
+#include "support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+class AcmTable : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        c = new_contest();
+        ASSERT_NE(nullptr, c);
+        c->duration = 18000;
+        c->elapsed = 3725;
+        c->start_time = 1330596000;
+        for (const char *name : {"A", "B"}) {
+            problem &p = c->problem_table[c->problem_count++];
+            init_problem(&p);
+            copy_field(p.short_name, name);
+            copy_field(p.long_name, name[0] == 'A' ? "Apples & <co>" : "Bananas");
+        }
+        ASSERT_EQ(0, contest_add_user(c, 5, "Team \"<5>\""));
+        u = &c->user_table[0];
+        u->place_from = 2;
+        u->place_to = 3;
+    }
+    void TearDown() override
+    {
+        qor_free(c);
+    }
+
+    std::string row()
+    {
+        return qor_test::stdout_of([&] { EXPECT_EQ(0, acm_print_user(c, 0)); });
+    }
+
+    contest *c = nullptr;
+    user *u = nullptr;
+};
+
+TEST_F(AcmTable, HeaderNamesTheTotals)
+{
+    struct header_case {
+        int type;
+        const char *totals;
+    };
+    const header_case cases[] = {
+        {CONTEST_ACM, "Solved"}, {CONTEST_ICPC, "Solved"}, {CONTEST_ACM_SCORE, "Score"}};
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.type);
+        c->contest_type = t.type;
+        EXPECT_EQ(std::string("<p>\n"
+                              "<center>Running: <b>01:02:05</b> of <b>05:00:00</b></center>\n"
+                              "</p>\n"
+                              "<table class=\"standings\">\n"
+                              "<tr>\n"
+                              "<th class=\"stnd\">Place</th>\n"
+                              "<th class=\"stnd\">Team name</th>"
+                              "<th class=\"stnd\" title=\"Apples & &lt;co&gt;\">A</th>"
+                              "<th class=\"stnd\" title=\"Bananas\">B</th>"
+                              "<th class=\"stnd\">") +
+                      t.totals +
+                      "</th><th class=\"stnd\">Penalty</th>\n"
+                      "</tr>\n",
+                  qor_test::stdout_of([&] { EXPECT_EQ(0, acm_print_header(c)); }));
+    }
+}
+
+// One problem's cell for the result in the user's slots.
+struct cell_case {
+    const char *what;
+    int type;
+    int pflags;
+    int attempts;
+    int pending;
+    int score;
+    int time;
+    const char *cell;
+};
+
+TEST_F(AcmTable, Cells)
+{
+    const cell_case cases[] = {
+        {"untouched", CONTEST_ICPC, 0, 0, 0, 0, 0, "<td></td>"},
+        {"first try", CONTEST_ICPC, pf_tried | pf_solved, 1, 0, 1, 3725,
+         "<td class=\"stnd\"><center><font color=\"008800\">+</font><br><font size=1>01:02"
+         "</font></center></td>"},
+        {"first solver after two rejected", CONTEST_ACM, pf_tried | pf_solved | pf_first, 3, 0, 1,
+         600,
+         "<td class=\"opener\"><center><font color=\"008800\">+2</font><br><font size=1>00:10"
+         "</font></center></td>"},
+        {"rejected", CONTEST_ICPC, pf_tried, 4, 0, 0, 7260,
+         "<td class=\"stnd\"><center><font color=\"AA0000\">-4</font><br><font size=1>02:01"
+         "</font></center></td>"},
+        {"pending only", CONTEST_ICPC, pf_frozen, 0, 2, 0, 0,
+         "<td class=\"frost\" title=\" 2 pending\"><center><font color=\"0055AA\">?2</font>"
+         "</center></td>"},
+        {"rejected and pending", CONTEST_ICPC, pf_tried | pf_frozen, 1, 1, 0, 60,
+         "<td class=\"frost\" title=\" 1 pending\"><center><font color=\"AA0000\">-1</font> "
+         "<font color=\"0055AA\">?1</font></center></td>"},
+        {"points, partial", CONTEST_ACM_SCORE, pf_tried | pf_partial, 2, 0, 40, 120,
+         "<td class=\"stnd\"><center><font color=\"008800\">40</font><br><font size=1>00:02"
+         "</font></center></td>"},
+        {"points, solved", CONTEST_ACM_SCORE, pf_tried | pf_solved, 1, 0, 100, 120,
+         "<td class=\"stnd\"><center><font color=\"008800\"><b>100</b></font><br><font "
+         "size=1>00:02</font></center></td>"},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.what);
+        c->contest_type = t.type;
+        u->pflags[0] = t.pflags;
+        u->attempts[0] = t.attempts;
+        u->pending[0] = t.pending;
+        u->score[0] = t.score;
+        u->time[0] = t.time;
+        const std::string out = row();
+        EXPECT_EQ(0u, out.find("<tr class=\"stnd\"><td class=\"stnd\"><center>2-3</center></td>"
+                               "<td class=\"stnd\">Team &quot;&lt;5&gt;&quot;</td>"))
+            << out;
+        EXPECT_NE(std::string::npos, out.find(std::string("</td>") + t.cell + "<td></td><td"))
+            << out;
+    }
+}
+
+TEST_F(AcmTable, TotalsAndPenalty)
+{
+    u->total_score = 3;
+    u->penalty = 7825; // ICPC: 130 minutes (and 25 seconds nobody sets)
+    u->place_from = u->place_to = 1;
+    struct totals_case {
+        int type;
+        const char *end;
+    };
+    const totals_case cases[] = {
+        {CONTEST_ICPC, "<td class=\"stnd\"><b>3</b></td><td class=\"stnd\">130</td></tr>\n"},
+        {CONTEST_ACM, "<td class=\"stnd\"><b>3</b></td><td class=\"stnd\">130'25\"</td></tr>\n"},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.type);
+        c->contest_type = t.type;
+        const std::string out = row();
+        EXPECT_EQ(0u, out.find("<tr class=\"stnd\"><td class=\"stnd\"><center>1</center></td>"));
+        EXPECT_EQ(out.size() - std::string(t.end).size(), out.rfind(t.end));
+    }
+    EXPECT_EQ(-1, acm_print_user(c, 1));
+    EXPECT_EQ(-1, acm_print_user(c, -1));
+    EXPECT_EQ("</table>\n", qor_test::stdout_of([] { EXPECT_EQ(0, acm_close_printout()); }));
+}
+
+} // namespace

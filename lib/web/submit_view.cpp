@@ -109,12 +109,6 @@ void print_source(gzFile in)
     }
 }
 
-int error_page(const char *message, int result)
-{
-    html_out_error(message);
-    return result;
-}
-
 } // namespace
 
 int submit_index_valid(const contest *c, int index)
@@ -132,12 +126,16 @@ int submit_index_valid(const contest *c, int index)
 
 int print_submit(contest *c, int index)
 {
-    if (!submit_index_valid(c, index))
-        return error_page("No such submission!", -1);
+    if (!submit_index_valid(c, index)) {
+        html_out_error("No such submission!");
+        return -1;
+    }
     const submit &s = c->submit_table[index];
     const gz_ptr in = source_of(c, index);
-    if (!in)
-        return error_page("No submission source!", -2);
+    if (!in) {
+        html_out_error("No submission source!");
+        return -2;
+    }
     print_html_header();
     std::puts("<p><center>");
 

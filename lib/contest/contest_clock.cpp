@@ -47,6 +47,9 @@ int contest_read_clock(const contest *c, long long server_now, contest_clock *k)
         k->fog = 0;
     if (k->fog > c->duration && c->duration > 0)
         k->fog = c->duration;
+    // a contest stopped before its freeze would begin hides nothing
+    if (k->fog > 0 && k->end >= 0 && k->start + c->duration - k->fog >= k->end)
+        k->fog = 0;
     k->frozen_at = -1;
     k->thawed_at = -1;
     if (k->fog > 0) {
@@ -64,6 +67,8 @@ int contest_read_clock(const contest *c, long long server_now, contest_clock *k)
 
     if (k->start < 0) {
         k->elapsed = c->duration; // the banner shows "Not Started!"
+    } else if (k->over && c->duration > 0) {
+        k->elapsed = c->duration; // "Finished", also for a contest stopped early
     } else {
         long long moment = k->now;
         if (k->end >= 0 && moment > k->end)

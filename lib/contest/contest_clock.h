@@ -9,10 +9,13 @@
 //   freeze     from duration - fog seconds after the start until unfog seconds after
 //              the end; fog and unfog come from the runlog header when it gives them,
 //              else from serve.cfg (board_fog_time, board_unfog_time), else 3600 and
-//              7200; a fog of 0 (or a contest without duration) has no freeze
+//              7200; a fog of 0, a contest without duration and a contest stopped
+//              before its freeze would begin have no freeze
 //   final      the end, or the end of the freeze when there is one
-// A moment has passed once now has reached it. The standings moment (elapsed) never
-// lies past the end, so runs after the end never count.
+// A moment has passed once now has reached it. The standings moment (elapsed) is the
+// time from the start to now, the whole duration once the contest is over (so the
+// banner reads "Finished" for a contest stopped early too), and never lies past the
+// duration or the end, so runs after the end never count.
 #pragma once
 
 #include "contest/contest.h"

@@ -236,6 +236,22 @@ TEST_F(CprTable, AttemptFactorFollowsTheAttemptCount)
     }
 }
 
+TEST_F(CprTable, RunsInTheFreezeShowAsPending)
+{
+    user &u = add_user("Alpha", 1, 1);
+    set_result(u, 0, pf_frozen, 0, 0, 0.0, 0);
+    u.pending[0] = 2;
+    set_result(u, 1, pf_tried | pf_frozen, 1, 3600, 0.0, 3);
+    u.pending[1] = 1;
+    const std::string out = row(0);
+    EXPECT_NE(std::string::npos,
+              out.find("<td class=\"frost\"><center><font color=\"0055AA\">?2</font></center></td>"
+                       "<td class=\"frost\"><center><font color=\"AA0000\">-1</font> "
+                       "<font color=\"0055AA\">?1</font><br><font size=1>01:00</font>"
+                       "</center></td>"))
+        << out;
+}
+
 TEST_F(CprTable, RowOutsideTheUserTablePrintsNothing)
 {
     add_user("Team", 1, 1);

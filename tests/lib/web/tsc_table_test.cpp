@@ -226,6 +226,29 @@ TEST_F(TscTable, RowsShowMarksPlacesAndCells)
     }
 }
 
+TEST_F(TscTable, RunsInTheFreezeShowAsPending)
+{
+    add_problem("A.100", "Apples");
+    add_problem("B.100", "Bananas");
+    add_problem("C.100", "Cherries");
+    user &u = add_user("Alpha", 1, 1, 0);
+    set_result(u, 0, 40, 3, 600, false); // scored, every submission used: frost wins
+    u.pending[0] = 1;
+    set_result(u, 1, 0, 1, 60, false);
+    u.pending[1] = 2;
+    u.pflags[2] = pf_frozen;
+    u.pending[2] = 1;
+    EXPECT_EQ("<tr class=\"stnd\"><td class=\"stnd\"><center>1.</center></td>"
+              "<td class=\"stnd\">Alpha</td>"
+              "<td class=\"frost\" title=\" 3 submit(s)\"><center><font color=\"008800\">40</font>"
+              " <font color=\"0055AA\">?1</font><br><font size=1>00:10:00</font></center></td>"
+              "<td class=\"frost\"><center><font color=\"AA0000\">-1</font> "
+              "<font color=\"0055AA\">?2</font><br><font size=1>00:01:00</font></center></td>"
+              "<td class=\"frost\"><center><font color=\"0055AA\">?1</font></center></td>"
+              "<td class=\"stnd\"><b>0</b></td><td class=\"stnd\"><b>00'00\"</b></td></tr>\n",
+              qor_test::stdout_of([&] { EXPECT_EQ(0, tsc_print_user(c, 0)); }));
+}
+
 TEST_F(TscTable, RowOutsideTheUserTablePrintsNothing)
 {
     add_user("Alpha", 1, 1, 0);

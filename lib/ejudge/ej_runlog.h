@@ -52,10 +52,14 @@ int ej_time_convert(const char *text);
 
 // Reads the runlog file at path into c (a record from new_contest). When c's
 // root_dir is empty, c is reset with init_contest first; a contest loaded from its
-// configuration keeps its problems and the runlog's problems are attached to them by
-// long name.
+// configuration keeps its problems and the runlog's problems are attached to them:
+// to the problem that serve.cfg gave the runlog problem's id (cfg_id), else to the
+// first problem without an id whose long name, its C escapes undone, is the runlog's
+// long name with its HTML armouring undone (xml/name_decode.h); a runlog problem
+// that matches none is added. Stored names stay as they are.
 //   - header: contest_id, start/current/stop time, duration, fog_time and
-//     unfog_time (date-time texts counted from the epoch, or plain seconds); the
+//     unfog_time (date-time texts counted from the epoch, or plain seconds;
+//     header_fog records which of the two the header gave); the
 //     overrides above; a header without duration takes its lengths one step up
 //     (duration = fog_time, fog_time = unfog_time unless that is 7200); elapsed is
 //     current_time - start_time while the contest runs, else the duration;

@@ -24,7 +24,10 @@ enum { MAX_VM_SIZE_MB = 2097151 };
 // is used as it stands: "<root_dir>/conf/serve.cfg") into c:
 //   - duration and fog_time in seconds from contest_time and board_fog_time
 //     (minutes; -1 when the key is absent; a duration of 0 takes the fog time),
-//     flag_virtual and flag_no_failed_test_view;
+//     flag_virtual and flag_no_failed_test_view; cfg_fog_time and cfg_unfog_time
+//     from board_fog_time and board_unfog_time (seconds, never negative; -1 when
+//     absent), which the runlog does not overwrite; ignore_ce from
+//     ignore_compile_errors (the bare key or a value other than 0);
 //   - problem_table/problem_count, one entry per concrete [problem] section in
 //     file order, at most MAX_PROBLEMS (further sections are not stored, but
 //     counted: ej_too_large of ejudge/ej_runlog.h then names "problems"); a last
@@ -38,6 +41,10 @@ enum { MAX_VM_SIZE_MB = 2097151 };
 //     checker_file and checker_lang 1 C, 2 C++, 3 Java, 4 Pascal, 5 Delphi, 6 jar),
 //     unless ej_identify_checkers is 0.
 //     A path that does not fit its field is not stored (the field stays empty).
+//     `id = N` gives the problem's ejudge id (cfg_id; 0 when absent) and
+//     acm_run_penalty its minutes per rejected run (has_acm_run_penalty; an
+//     abstract problem's value reaches the later problems without one); both keys
+//     count only when written exactly so. Every stored problem gets cfg_names 1.
 //   - config_loaded = 1.
 // Writes the messages of checker_id.h for a missing or unknown compiled checker,
 // and "OLD config detected!\n" when only an old generic tester gives the memory

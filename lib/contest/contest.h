@@ -307,9 +307,11 @@ struct contest {
     int cfg_unfog_time;     // serve.cfg board_unfog_time, seconds; -1 = not given
     int header_fog;         // hf_ bits: the freeze lengths the runlog header gave
     int ignore_ce;          // 1 when serve.cfg sets ignore_compile_errors
-    char runlog_path[1100]; // the runlog ej_read_problemset read; "" = none
-    int fog_from;           // the freeze: runs later than this (seconds from the start) are
-                            // held back as ST_FREEZE would hold them; -1 = no freeze
+    // The runlog ej_read_problemset read ("" = none): the contests directory and the
+    // contest's directory (up to 999 characters each) and the file's own path fit.
+    char runlog_path[2048];
+    int fog_from; // the freeze: runs later than this (seconds from the start) are
+                  // held back as ST_FREEZE would hold them; -1 = no freeze
 };
 
 // The moment (seconds from the contest start) at which each user id started, 0

@@ -121,6 +121,8 @@ int ej_read_problemset(const char *text, contest *c)
                                                : std::to_string(number);
     const std::string path = runlog_path(dir.c_str());
     const int result = qor_read_ej_ext(c, path.c_str());
+    static_assert(sizeof ejudge_contests_path + sizeof c->root_dir + 30 <= sizeof c->runlog_path,
+                  "every runlog path fits runlog_path");
     if (result == 0)
         copy_field(c->runlog_path, path.c_str());
     if (result == 0 && config_overflow.what && loaded) {

@@ -35,8 +35,8 @@ int ej_fill_configs(int number, contest *c);
 // from <ejudge_contests_path>/<text>/var/status/dir/external.xml instead, where
 // <text> is the text itself when it is all digits, else the number read from it (so
 // a request value cannot lead the path elsewhere). c must come from new_contest.
-// A null text counts as "". The runlog's path is kept in c->runlog_path (cut to the
-// field when longer) once the runlog was read.
+// A null text counts as "". The runlog's path is kept in c->runlog_path once the
+// runlog was read.
 // Returns 0 when the runlog was read; -1 when it cannot be opened or c is null;
 // -2 when serve.cfg or the runlog holds more problems, users, languages or runs
 // than a contest record can (ej_too_large of ejudge/ej_runlog.h says what; c holds

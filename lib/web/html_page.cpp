@@ -25,6 +25,12 @@ hms split_time(const int t)
     return {t / 3600, (t / 60) % 60, t % 60};
 }
 
+// A contest without a duration is over only once it is stopped.
+bool running_without_duration(const contest *c)
+{
+    return c->duration <= 0 && c->start_time != 0 && c->stop_time == 0;
+}
+
 } // namespace
 
 int start_html_output()
@@ -86,7 +92,7 @@ void print_times(contest *c)
         std::printf("<center>Running, frozen: <b>%02d:%02d:%02d</b> of "
                     "<b>%02d:%02d:%02d</b></center>\n",
                     e.h, e.m, e.s, d.h, d.m, d.s);
-    } else if (c->elapsed < c->duration) {
+    } else if (c->elapsed < c->duration || running_without_duration(c)) {
         std::printf("<center>Running: <b>%02d:%02d:%02d</b> of <b>%02d:%02d:%02d</b></center>\n",
                     e.h, e.m, e.s, d.h, d.m, d.s);
     } else if (c->start_time == 0) {

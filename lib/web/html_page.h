@@ -45,7 +45,8 @@ int html_out_error(const char *message);
 const char *print_verdict(int code);
 
 // Prints the time banner of a standings table: "Running, frozen" when the
-// contest has flag_frozen, else "Running" while elapsed < duration, else
+// contest has flag_frozen, else "Running" while elapsed < duration (and for a
+// started contest without duration until it has a stop_time), else
 // "Not Started!" when start_time is 0, else "Finished after <duration>", in
 // which case flag_finished is set in c->flags. Times are hh:mm:ss with hours
 // unbounded. A null contest prints nothing.

@@ -136,6 +136,7 @@ TEST_F(HtmlPage, TimeBanners)
         int flags;
         const char *banner;
         bool finished;
+        int stop_time = 0;
     };
     const times_case cases[] = {
         {18000, 3725, 1, 0, "<center>Running: <b>01:02:05</b> of <b>05:00:00</b></center>\n",
@@ -149,6 +150,9 @@ TEST_F(HtmlPage, TimeBanners)
         {18000, 18000, 0, 0, "<center>Not Started!</center>\n", false},
         {360000, 360000, 1, 0, "<center>Finished after <b>100:00:00</b></center>\n", true},
         {0, 0, 0, 0, "<center>Not Started!</center>\n", false},
+        // without a duration: running until it is stopped
+        {0, 7200, 1, 0, "<center>Running: <b>02:00:00</b> of <b>00:00:00</b></center>\n", false},
+        {0, 7200, 1, 0, "<center>Finished after <b>00:00:00</b></center>\n", true, 5},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.banner);
@@ -156,6 +160,7 @@ TEST_F(HtmlPage, TimeBanners)
         con->duration = c.duration;
         con->elapsed = c.elapsed;
         con->start_time = c.start_time;
+        con->stop_time = c.stop_time;
         con->flags = c.flags | flag_acm;
         testing::internal::CaptureStdout();
         print_times(con.get());

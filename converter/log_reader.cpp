@@ -4,6 +4,10 @@
 // fixed order; each handler asks, as check_xml_tag() would, for its own element
 // name, so a line is taken by at most one of them. The result of parse_xml_tag() is not looked
 // at: a tag cut by the end of its line still offers the attributes it completed.
+// Submit lines, nearly all of a long log, are first tried in the plain shape a
+// judge writes them (take_plain_submit()), read where they stand with the result
+// the scanner and the handler would give; a line of any other shape goes the
+// general way.
 //
 // Attributes that fill a field are fetched straight into it and so are cut to its
 // width; the others go through a 100-byte buffer. A missing attribute reads as "".
@@ -18,6 +22,7 @@
 #include "number_text.h"
 
 #include "core/field_copy.h"
+#include "xml/text_norm.h"
 #include "xml/xml_scan.h"
 
 #include <algorithm>
@@ -305,11 +310,25 @@ bool shorter_than(const char *text, size_t n)
     return strnlen(text, n) < n;
 }
 
-// The values of the submit attributes of the current line, each as
-// get_attr_value(name, buf, 100) would fetch it: the first attribute of that name,
-// cut to 99 characters, "" when the line does not carry it. A submit line asks for
-// nine attributes, and one pass over the record costs far less than nine
-// searches; a value is read where the record holds it unless it must be cut.
+// What a submission is taken from: its attribute values, each as
+// get_attr_value(name, buf, 100) would fetch it (the first attribute of that
+// name, cut to 99 characters, "" when the line does not carry it), with the
+// numbers already read from theirs.
+struct submit_fields {
+    int user_id;       // userId
+    long long ms;      // contestTime
+    const char *lang;  // languageId
+    const char *title; // problemTitle
+    int test;          // testNumber
+    double score;      // score, 0 when the line does not carry it
+    const char *verdict;
+    const char *tc_type;     // tcmSubmissionType
+    const char *tc_accepted; // tcmAccepted
+};
+
+// The submit values of the current line. A submit line asks for nine attributes,
+// and one pass over the record costs far less than nine searches; a value is read
+// where the record holds it unless it must be cut.
 struct submit_attrs {
     const char *value[N_SUBMIT_ATTRS];
     unsigned found = 0; // bit k: the line carries attribute k
@@ -336,30 +355,43 @@ struct submit_attrs {
             }
         }
     }
+
+    submit_fields fields() const
+    {
+        submit_fields f;
+        f.user_id = int_or_zero(value[SA_USER_ID]);
+        f.ms = int64_or_zero(value[SA_CONTEST_TIME]);
+        f.lang = value[SA_LANGUAGE_ID];
+        f.title = value[SA_PROBLEM_TITLE];
+        f.test = int_or_zero(value[SA_TEST_NUMBER]);
+        f.score = found & 1u << SA_SCORE ? score_or_zero(value[SA_SCORE]) : 0.0;
+        f.verdict = value[SA_VERDICT];
+        f.tc_type = value[SA_TC_TYPE];
+        f.tc_accepted = value[SA_TC_ACCEPTED];
+        return f;
+    }
 };
 
-int take_submit()
+// Takes the submission f.
+int keep_submit(const submit_fields &f)
 {
-    const submit_attrs v;
-
     int tc_mark = 0;
-    if (is_tcm && same_ignoring_case(v.value[SA_TC_TYPE], "tc"))
-        tc_mark = same_ignoring_case(v.value[SA_TC_ACCEPTED], "true") ? 1 : -1;
+    if (is_tcm && same_ignoring_case(f.tc_type, "tc"))
+        tc_mark = same_ignoring_case(f.tc_accepted, "true") ? 1 : -1;
 
     // The contestant's entry is asked for first and read last: the contestants of
     // successive submissions are scattered over the table, and the other values
-    // are read and looked up while it comes from memory. Nothing is reported
-    // before the entry has been read, so the messages keep their order.
-    const int user_id = int_or_zero(v.value[SA_USER_ID]);
+    // are looked up while it comes from memory. Nothing is reported before the
+    // entry has been read, so the messages keep their order.
+    const int user_id = f.user_id;
     if (is_small_log_id(user_id))
         __builtin_prefetch(&by_small_log_id[user_id]);
-    const long long ms = int64_or_zero(v.value[SA_CONTEST_TIME]);
+    const long long ms = f.ms;
     // -1 until the log has been read: a language declared after this submission
     // must not take it over (see read_contest_log()).
-    const int lang = find_language(v.value[SA_LANGUAGE_ID]);
-    const char *const title = v.value[SA_PROBLEM_TITLE];
+    const int lang = find_language(f.lang);
+    const char *const title = f.title;
     const int problem = problems_by_title.find(title, problem_title);
-    const int test = int_or_zero(v.value[SA_TEST_NUMBER]);
     user_state *const found_user = find_user(user_id);
     if (!found_user) {
         std::fprintf(stderr, "Bad log: No user with id %d found.\n", user_id);
@@ -387,16 +419,226 @@ int take_submit()
     s.time = static_cast<int>(std::min<long long>(ms / 1000, INT32_MAX));
     s.msec = static_cast<int>(ms % 1000);
     s.tc_mark = tc_mark;
-    s.score = v.found & 1u << SA_SCORE ? score_or_zero(v.value[SA_SCORE]) : 0.0;
+    s.score = f.score;
     s.problem = problems[problem].id - 1;
-    s.test = test;
-    const char *const verdict = v.value[SA_VERDICT];
+    s.test = f.test;
+    const char *const verdict = f.verdict;
     if (std::strcmp(verdict, "OK") != 0 && tc_mark == 1 && s.test <= 4)
         s.test = 5;
     copy_field(s.status, std::strcmp(verdict, "RE") == 0 ? "RT" : verdict);
     s.lang = lang;
     ++n_submits;
     return 0;
+}
+
+int take_submit()
+{
+    return keep_submit(submit_attrs().fields());
+}
+
+// Byte classes of a submit line in its plain shape (see take_plain_submit()).
+struct plain_bytes {
+    bool name[256] = {};  // letters, digits, "_", "-", ":" and "."
+    bool value[256] = {}; // above 32, except a double quote and a backslash
+
+    plain_bytes()
+    {
+        for (int c = 0; c < 256; ++c) {
+            name[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '_' || c == '-' || c == ':' || c == '.';
+            value[c] = c > 32 && c != '"' && c != '\\';
+        }
+    }
+};
+const plain_bytes plain;
+
+// The submit attribute that the name text[0, n) is, or -1.
+int submit_attr_n(const char *text, size_t n)
+{
+    static const struct {
+        const char *name;
+        size_t len;
+    } names[N_SUBMIT_ATTRS] = {
+        {"tcmSubmissionType", 17},
+        {"tcmAccepted", 11},
+        {"userId", 6},
+        {"contestTime", 11},
+        {"languageId", 10},
+        {"problemTitle", 12},
+        {"score", 5},
+        {"testNumber", 10},
+        {"verdict", 7},
+    };
+    for (int k = 0; k < N_SUBMIT_ATTRS; ++k) {
+        if (names[k].len == n && std::memcmp(names[k].name, text, n) == 0)
+            return k;
+    }
+    return -1;
+}
+
+// Whether text begins with lit. Stops at the first byte that differs, so it never
+// reads past the end of text.
+template <size_t N> bool begins_with(const char *text, const char (&lit)[N])
+{
+    for (size_t k = 0; k + 1 < N; ++k) {
+        if (text[k] != lit[k])
+            return false;
+    }
+    return true;
+}
+
+// Names of the attributes a judge writes on every submit line, each with the '="'
+// that follows it, found without looking at the name byte by byte. Any other name
+// is measured.
+size_t known_name_len(const char *p, int *attr)
+{
+    switch (p[0]) {
+    case 'c':
+        *attr = SA_CONTEST_TIME;
+        return begins_with(p, "contestTime=\"") ? 11 : 0;
+    case 'l':
+        *attr = SA_LANGUAGE_ID;
+        return begins_with(p, "languageId=\"") ? 10 : 0;
+    case 'p':
+        *attr = SA_PROBLEM_TITLE;
+        return begins_with(p, "problemTitle=\"") ? 12 : 0;
+    case 's':
+        *attr = SA_SCORE;
+        return begins_with(p, "score=\"") ? 5 : 0;
+    case 't':
+        *attr = SA_TEST_NUMBER;
+        return begins_with(p, "testNumber=\"") ? 10 : 0;
+    case 'u':
+        *attr = SA_USER_ID;
+        return begins_with(p, "userId=\"") ? 6 : 0;
+    case 'v':
+        *attr = SA_VERDICT;
+        return begins_with(p, "verdict=\"") ? 7 : 0;
+    default:
+        return 0;
+    }
+}
+
+// The number text[0, n), when it is 1 to max_digits decimal digits and nothing
+// else, in *value; such a number reads the same through every number reader.
+bool plain_digits(const char *text, size_t n, size_t max_digits, long long *value)
+{
+    if (n == 0 || n > max_digits)
+        return false;
+    long long v = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const unsigned d = static_cast<unsigned char>(text[k]) - unsigned{'0'};
+        if (d > 9)
+            return false;
+        v = v * 10 + d;
+    }
+    *value = v;
+    return true;
+}
+
+// int_or_zero() of the attribute value text, n bytes long.
+int plain_int(const char *text, size_t n)
+{
+    long long v;
+    return plain_digits(text, n, 9, &v) ? static_cast<int>(v) : int_or_zero(text);
+}
+
+// A submit line in the shape a judge writes it, taken without the scanner:
+// spaces and tabs before "<submit", then attributes, each a single space, a name
+// of letters, digits, "_", "-", ":" or ".", "=", and a quoted value of at most 99
+// bytes above 32 other than a backslash, at most 30 of them, then "/>" and
+// nothing but blanks. The scanner reads such a line as it stands: element name
+// "submit", kind XML_SELF_CLOSE, each attribute's value the text between its
+// quotes, qor_err 0; so the submission is the one take_submit() would take. The
+// line record is left with the element name and kind the scanner would give it
+// and no attributes; the next line's scan sets everything else.
+//
+// line is the reader's own copy, of at most 9999 bytes: the values are ended in
+// place by a zero byte over their closing quotes once the line is known to have
+// the shape.
+// Returns -1 when the line has another shape (nothing done), else what
+// take_submit() returns.
+int take_plain_submit(char *line)
+{
+    const char *p = line;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    if (!begins_with(p, "<submit"))
+        return -1;
+    p += 7;
+
+    const char *at[N_SUBMIT_ATTRS];
+    size_t len[N_SUBMIT_ATTRS];
+    unsigned found = 0;
+    int n_attrs = 0;
+    while (*p == ' ') {
+        ++p;
+        const char *const name = p;
+        int k = -1;
+        size_t n = known_name_len(p, &k);
+        if (n == 0) {
+            while (plain.name[static_cast<unsigned char>(*p)])
+                ++p;
+            n = static_cast<size_t>(p - name);
+            if (n == 0 || n > 255 || p[0] != '=' || p[1] != '"')
+                return -1;
+            k = submit_attr_n(name, n);
+        }
+        const char *const value = name + n + 2;
+        const char *q = value;
+        while (plain.value[static_cast<unsigned char>(*q)])
+            ++q;
+        const size_t value_len = static_cast<size_t>(q - value);
+        if (*q != '"' || value_len > 99 || ++n_attrs > XML_MAX_ATTRS)
+            return -1;
+        if (k >= 0 && !(found & 1u << k)) {
+            found |= 1u << k;
+            at[k] = value;
+            len[k] = value_len;
+        }
+        p = q + 1;
+    }
+    if (p[0] != '/' || p[1] != '>')
+        return -1;
+    for (p += 2; *p; ++p) {
+        if (static_cast<unsigned char>(*p) > 32)
+            return -1;
+    }
+
+    std::memcpy(cur_xml_line.name, "submit", 7);
+    cur_xml_line.kind = XML_SELF_CLOSE;
+    cur_xml_line.n_attrs = 0;
+    cur_xml_line.value[0] = '\0';
+    qor_err = 0;
+
+    const char *value[N_SUBMIT_ATTRS];
+    for (int k = 0; k < N_SUBMIT_ATTRS; ++k) {
+        if (found & 1u << k) {
+            line[at[k] - line + static_cast<long>(len[k])] = '\0';
+            value[k] = at[k];
+        } else {
+            value[k] = "";
+            len[k] = 0;
+        }
+    }
+    submit_fields f;
+    f.user_id = plain_int(value[SA_USER_ID], len[SA_USER_ID]);
+    if (!plain_digits(value[SA_CONTEST_TIME], len[SA_CONTEST_TIME], 18, &f.ms))
+        f.ms = int64_or_zero(value[SA_CONTEST_TIME]);
+    f.lang = value[SA_LANGUAGE_ID];
+    f.title = value[SA_PROBLEM_TITLE];
+    f.test = plain_int(value[SA_TEST_NUMBER], len[SA_TEST_NUMBER]);
+    long long whole;
+    if (!(found & 1u << SA_SCORE))
+        f.score = 0.0;
+    else if (plain_digits(value[SA_SCORE], len[SA_SCORE], 15, &whole))
+        f.score = static_cast<double>(whole);
+    else
+        f.score = score_or_zero(value[SA_SCORE]);
+    f.verdict = value[SA_VERDICT];
+    f.tc_type = value[SA_TC_TYPE];
+    f.tc_accepted = value[SA_TC_ACCEPTED];
+    return keep_submit(f);
 }
 
 // check_xml_tag(name) for a name given as a literal, compared with its terminator
@@ -481,8 +723,9 @@ class line_reader
   public:
     explicit line_reader(FILE *in) : in_(in) {}
 
-    // The next line, or null at the end of the file or after a read error.
-    const char *next()
+    // The next line, or null at the end of the file or after a read error. The
+    // line may be changed in place until next() is called again.
+    char *next()
     {
         if (marked_) {
             buf_[begin_] = held_;
@@ -544,9 +787,13 @@ int read_contest_log(FILE *in, const char *login_pattern)
 {
     line_reader lines(in);
     int result = 0;
-    while (const char *const line = lines.next()) {
-        parse_xml_tag(line);
-        if (take_line(login_pattern) != 0) {
+    while (char *const line = lines.next()) {
+        int taken = take_plain_submit(line);
+        if (taken < 0) {
+            parse_xml_tag(line);
+            taken = take_line(login_pattern);
+        }
+        if (taken != 0) {
             result = 1;
             break;
         }

@@ -820,22 +820,47 @@ int read_contest_log(FILE *in, const char *login_pattern)
     return result;
 }
 
-// The submissions are put in order of time, equal times in log order. When every
-// time is below counting_limit seconds (some 12 days; a five-hour contest ends at
-// 18000) they are counted into place: one pass counts the submissions of each
-// second, and a second pass gives each its position. Otherwise the sort key of a
-// submission is its time in the high half and its position in the low half, and
-// sorting the keys gives the same order. The table is then permuted in place
-// along the cycles of the order, which needs no second copy of the table.
+// The submissions are put in order of time, equal times in log order. A judge
+// writes them nearly in that order, each at most a few places from where it
+// belongs, so they are first moved into place one by one, each past the later
+// times before it; that stops when it has moved more submissions than a nearly
+// ordered log needs, and the order it has reached, in which equal times still
+// stand in log order, is then sorted in one of two ways. When every time is below
+// counting_limit seconds (some 12 days; a five-hour contest ends at 18000) they
+// are counted into place: one pass counts the submissions of each second, and a
+// second pass gives each its position. Otherwise the sort key of a submission is
+// its time in the high half and its position in the low half, and sorting the
+// keys gives the same order. The table is then permuted in place along the
+// cycles of the order, which needs no second copy of the table.
 constexpr int counting_limit = 1 << 20;
+
+// Moves each submission past the later times before it while the moves stay
+// within 4 for each submission. Returns whether the table is in order.
+bool insert_nearly_ordered()
+{
+    const int n = n_submits;
+    long long budget = 4LL * n;
+    for (int i = 1; i < n; ++i) {
+        if (base[i - 1].time <= base[i].time)
+            continue;
+        const submit_rec held = base[i];
+        int at = i;
+        while (at > 0 && base[at - 1].time > held.time) {
+            base[at] = base[at - 1];
+            --at;
+        }
+        base[at] = held;
+        budget -= i - at;
+        if (budget < 0)
+            return false;
+    }
+    return true;
+}
 
 void sort_kept_submissions()
 {
     const int n = n_submits;
-    bool sorted = true;
-    for (int i = 1; i < n && sorted; ++i)
-        sorted = base[i - 1].time <= base[i].time;
-    if (sorted)
+    if (insert_nearly_ordered())
         return;
 
     static uint64_t order[SUBMITS_CAP];

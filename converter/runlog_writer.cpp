@@ -49,6 +49,13 @@ struct line_buf {
     {
         add(s, std::strlen(s));
     }
+    // A text held in a field of N bytes, terminated inside it: the whole field is
+    // copied, which the room of max_line allows, and the end moves past its text.
+    template <size_t N> void add_field(const char (&field)[N])
+    {
+        std::memcpy(text + len, field, N);
+        len += strnlen(field, N);
+    }
     void add_int(long long v)
     {
         if (v >= 0 && v <= UINT32_MAX) {
@@ -75,9 +82,13 @@ struct line_buf {
                                     "25262728293031323334353637383940414243444546474849"
                                     "50515253545556575859606162636465666768697071727374"
                                     "75767778798081828384858687888990919293949596979899";
-        size_t n = 1;
-        for (uint32_t bound = 10; n < 10 && v >= bound; bound *= 10)
-            ++n;
+        // The number of digits: from the bit length, an estimate that is at most
+        // one short, then corrected against the power of ten.
+        static const uint32_t powers[] = {1,      10,      100,      1000,      10000,
+                                          100000, 1000000, 10000000, 100000000, 1000000000};
+        const unsigned bits = 32 - static_cast<unsigned>(__builtin_clz(v | 1));
+        size_t n = bits * 1233 >> 12;
+        n += (v | 1) >= powers[n];
         char *p = text + len + n;
         len += n;
         while (v >= 100) {
@@ -257,7 +268,7 @@ int write_runlog(FILE *out, const char *start_time)
         line.add("\" time=\"");
         line.add_int(s.time);
         line.add("\" status=\"");
-        line.add_text(s.status);
+        line.add_field(s.status);
         line.add("\" user_id=\"");
         line.add_int(s.user);
         line.add("\" prob_id=\"");

@@ -61,9 +61,11 @@ struct submit_rec {
     char status[12]; // verdict text
     int tc_mark;     // 1: accepted TC submission of a tcm contest, else 0
     int lang;        // 0-based position in langs; n_langs when not declared before it
+    int msec;        // milliseconds past time, 0 to 999
     double score;
-    int msec; // milliseconds past time, 0 to 999
 };
+// 100000 of them are held, so the fields leave no gap for alignment.
+static_assert(sizeof(submit_rec) == 48, "submit_rec without padding");
 
 struct name_entry {
     int number;

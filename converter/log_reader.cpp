@@ -476,15 +476,16 @@ int submit_attr_n(const char *text, size_t n)
     return -1;
 }
 
-// Whether text begins with lit. Stops at the first byte that differs, so it never
-// reads past the end of text.
+// Bytes that may be read past the end of a line of the log (see line_reader).
+constexpr size_t line_pad = 64;
+
+// Whether text begins with lit, compared as one block: text is a line of the log
+// or lies inside one, so the block stays within the line and its padding, and
+// the line's terminator differs from every byte of lit.
 template <size_t N> bool begins_with(const char *text, const char (&lit)[N])
 {
-    for (size_t k = 0; k + 1 < N; ++k) {
-        if (text[k] != lit[k])
-            return false;
-    }
-    return true;
+    static_assert(N - 1 <= line_pad, "within the padding after a line");
+    return std::memcmp(text, lit, N - 1) == 0;
 }
 
 // Names of the attributes a judge writes on every submit line, each with the '="'
@@ -724,7 +725,8 @@ class line_reader
     explicit line_reader(FILE *in) : in_(in) {}
 
     // The next line, or null at the end of the file or after a read error. The
-    // line may be changed in place until next() is called again.
+    // line may be changed in place until next() is called again, and at least
+    // line_pad bytes after its terminating zero may be read.
     char *next()
     {
         if (marked_) {
@@ -761,7 +763,7 @@ class line_reader
         end_ -= begin_;
         begin_ = 0;
         while (!find_lf() && end_ < max_line) {
-            const size_t got = std::fread(buf_ + end_, 1, sizeof buf_ - 1 - end_, in_);
+            const size_t got = std::fread(buf_ + end_, 1, block - 1 - end_, in_);
             if (got == 0)
                 break;
             end_ += got;
@@ -771,7 +773,10 @@ class line_reader
     }
 
     static constexpr size_t max_line = 9999;
-    static char buf_[1 << 17];
+    static constexpr size_t block = 1 << 17;
+    // block bytes of the file at most, then line_pad bytes that are never
+    // written, so that a line may be compared in blocks past its end.
+    static char buf_[block + line_pad];
     FILE *in_;
     size_t begin_ = 0;
     size_t end_ = 0;
@@ -779,7 +784,7 @@ class line_reader
     char held_ = '\0';    // the byte it hides
 };
 
-char line_reader::buf_[1 << 17];
+char line_reader::buf_[block + line_pad];
 
 } // namespace
 

@@ -4,9 +4,10 @@
 // under 2i, so a run's prob_id is 2i - 1 for an ordinary submission and 2i for an
 // accepted TC one. The last problem gets no twin.
 //
-// A runlog of a large contest is almost all run lines, so they are assembled by
-// hand in a buffer and written a block at a time, which is several times
-// faster than fprintf with ten conversions. The text is the same as that of
+// A runlog of a large contest is almost all run lines, so they, and the user
+// lines, are assembled by hand in a buffer and written a block at a time, which
+// is several times faster than fprintf with ten conversions. The text is the
+// same as that of
 // "<run run_id=\"%d\" ... score=\"%lf\" ...>": integers in plain decimal, and the
 // score, when it is a whole number of moderate size, as its digits followed by
 // ".000000"; any other score goes through snprintf("%lf") itself.
@@ -29,8 +30,9 @@ namespace
 
 // Output lines under construction. The longest run line is far below max_line:
 // ten integers of at most 11 characters, a status of 11, a score of at most 317
-// ("%lf" of -DBL_MAX) and under 150 bytes of fixed text. Run lines gather in the
-// buffer and go out a block at a time.
+// ("%lf" of -DBL_MAX) and under 150 bytes of fixed text; a user line holds a
+// name of at most 199 characters. Lines gather in the buffer and go out a block
+// at a time.
 constexpr size_t max_line = 1024;
 struct line_buf {
     char text[1 << 16];
@@ -218,14 +220,27 @@ int write_runlog(FILE *out, const char *start_time)
     if (contest_name[0])
         std::fprintf(out, "<name>%s</name>\n", contest_name);
 
+    // The user lines are assembled as the run lines are, with the text of
+    // "  <user id=\"%d\" name=\"%s\"/>\n".
+    static line_buf line;
+    line.len = 0;
     std::fputs("<users>\n", out);
     for (int i = 0; i < n_users; ++i) {
         const user_rec &u = users[i];
         if (remove_empty && u.n_kept == 0)
             continue;
-        std::fprintf(out, "  <user id=\"%d\" name=\"%s\"/>\n", u.number,
-                     use_logins ? u.login : u.screen_name);
+        line.add("  <user id=\"");
+        line.add_int(u.number);
+        line.add("\" name=\"");
+        line.add_text(use_logins ? u.login : u.screen_name);
+        line.add("\"/>\n");
+        if (line.len > sizeof line.text - max_line) {
+            std::fwrite(line.text, 1, line.len, out);
+            line.len = 0;
+        }
     }
+    std::fwrite(line.text, 1, line.len, out);
+    line.len = 0;
     std::fputs("</users>\n", out);
 
     std::fputs("<languages>\n", out);
@@ -258,8 +273,6 @@ int write_runlog(FILE *out, const char *start_time)
 
     std::fputs("<runs>\n", out);
     import_time last;
-    static line_buf line;
-    line.len = 0;
     for (int i = 0; i < n_submits; ++i) {
         const submit_rec &s = base[i];
         const int prob_id = runlog_problem_id(s.problem, s.tc_mark);

@@ -554,9 +554,9 @@ int plain_int(const char *text, size_t n)
 // line record is left with the element name and kind the scanner would give it
 // and no attributes; the next line's scan sets everything else.
 //
-// line is the reader's own copy, of at most 9999 bytes: the values are ended in
-// place by a zero byte over their closing quotes once the line is known to have
-// the shape.
+// line is the reader's own copy, of at most 9999 bytes and followed by line_pad
+// readable bytes: the values are ended in place by a zero byte over their
+// closing quotes once the line is known to have the shape.
 // Returns -1 when the line has another shape (nothing done), else what
 // take_submit() returns.
 int take_plain_submit(char *line)

@@ -1,7 +1,7 @@
 // log_reader.h - the contest log read into the converter's tables.
 //
-// The log is XML written one element per line. read_contest_log() scans every line
-// with parse_xml_tag() and offers it to seven element handlers (duration,
+// The log is XML written one element per line. read_contest_log() reads every line
+// as parse_xml_tag() scans it and offers it to seven element handlers (duration,
 // contestType, contestName, language, user, problem, submit), which append to the
 // process-wide tables below and set the run-wide values. Submissions of hidden and
 // virtual contestants, submissions outside the contest time and rejected TC

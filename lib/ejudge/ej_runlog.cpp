@@ -4,9 +4,18 @@
 // against the few element shapes the runlog uses (the header start tag, a name
 // with its text, and the self-closing user, problem, language and run items).
 // Elements are recognised wherever they stand, in file order, so the enclosing
-// lists are not needed. Everything that would break the record's invariants is
-// refused here: ids outside their id tables, full tables, and runs that refer to a
-// user, problem or language the runlog has not declared.
+// lists are not needed.
+//
+// The file is read in large blocks and cut into the lines fgets() with a
+// 1000-byte buffer would give (a longer line comes in pieces of 999 bytes). Nearly
+// every line is a run, and ejudge writes a run in one plain shape: a run line in
+// that shape (see plain_run below) is read in place, its values taken where they
+// stand; any other line goes through the scanner. Both give the same attributes,
+// so the shape decides only the cost. The scanner's line record is brought up to
+// date with the last run read in place before the scanner reads another line and
+// at the end, so it is left as if the scanner had read every line. Everything that would break the
+// record's invariants is refused here: ids outside their id tables, full tables, and runs that
+// refer to a user, problem or language the runlog has not declared.
 //
 // Numbers are read as decimal with an optional sign and clamped to the int range,
 // and every sum or difference of times is formed in 64 bits and clamped, so no
@@ -20,6 +29,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "contest/contest.h"
 #include "core/field_copy.h"
@@ -37,6 +47,8 @@ namespace
 {
 
 constexpr int attr_buf_size = 1000;
+// The line buffer of the runlog reader: a longer line is read in pieces.
+constexpr size_t line_size = 1000;
 
 int text_to_int(const char *text)
 {
@@ -141,7 +153,7 @@ struct overflow_count {
     }
 };
 
-int status_code(const char *text)
+int verdict_code(const char *text, size_t len)
 {
     struct verdict_code {
         const char *text;
@@ -152,7 +164,7 @@ int status_code(const char *text)
         {"WA", ST_WA}, {"CF", ST_JE}, {"CE", ST_CE}, {"PT", ST_PT},
     };
     // every code is two letters: anything else is another verdict
-    if (text[0] == '\0' || text[1] == '\0' || text[2] != '\0')
+    if (len != 2)
         return ST_HZ;
     for (const auto &v : table)
         if (v.text[0] == text[0] && v.text[1] == text[1])
@@ -282,28 +294,44 @@ void read_language(contest *c, overflow_count &over)
         over.languages.insert(id);
 }
 
-// The attributes of a run, found in one walk over the current line: the first
-// attribute of each name counts, as get_attr_value() finds it; null when absent.
+// The attributes of a run: the first attribute of each name counts, as
+// get_attr_value() finds it. A value is a run of len bytes that a zero byte or a
+// double quote ends; null when absent.
 struct run_attrs {
     enum { user_id, status, run_id, prob_id, lang_id, score, time, test, passed_mode, n };
     const char *value[n] = {};
+    size_t len[n] = {};
 
-    run_attrs()
+    // The attributes of the scanner's current line.
+    static run_attrs of_current_line()
     {
-        const int n_attrs = cur_xml_line.n_attrs < XML_MAX_ATTRS ? cur_xml_line.n_attrs
-                                                                 : XML_MAX_ATTRS;
+        run_attrs attrs;
+        const int n_attrs =
+            cur_xml_line.n_attrs < XML_MAX_ATTRS ? cur_xml_line.n_attrs : XML_MAX_ATTRS;
         for (int i = 0; i < n_attrs; ++i) {
             const xml_attr &a = cur_xml_line.attrs[i];
-            const int slot = slot_of(a.name);
-            if (slot >= 0 && !value[slot])
-                value[slot] = a.value;
+            attrs.take(a.name, std::strlen(a.name), a.value, std::strlen(a.value));
+        }
+        return attrs;
+    }
+    // Keeps the value of attribute name (name_len bytes) unless one came before.
+    void take(const char *name, size_t name_len, const char *text, size_t text_len)
+    {
+        const int slot = slot_of(name, name_len);
+        if (slot >= 0 && !value[slot]) {
+            value[slot] = text;
+            len[slot] = text_len;
         }
     }
     // The slot of an attribute name, or -1; the first letter picks the one or two
     // names it can be.
-    static int slot_of(const char *name)
+    static int slot_of(const char *name, size_t name_len)
     {
-        const auto is = [name](const char *wanted) { return std::strcmp(name, wanted) == 0; };
+        const auto is = [name, name_len](const char *wanted) {
+            return std::strlen(wanted) == name_len && std::memcmp(name, wanted, name_len) == 0;
+        };
+        if (name_len == 0)
+            return -1;
         switch (name[0]) {
         case 'u':
             return is("user_id") ? user_id : -1;
@@ -321,29 +349,96 @@ struct run_attrs {
             return -1;
         }
     }
+    // The number at the start of the value (it ends at the quote or zero byte that
+    // follows it), 0 when absent.
     int number(int which) const
     {
         return value[which] ? text_to_int(value[which]) : 0;
     }
-    const char *text(int which) const
+    // Whether the value is exactly text ("" when absent).
+    bool equals(int which, const char *text) const
     {
-        return value[which] ? value[which] : "";
+        const size_t n = std::strlen(text);
+        return len[which] == n && (n == 0 || std::memcmp(value[which], text, n) == 0);
+    }
+    // The verdict code of the status value.
+    int status_code() const
+    {
+        return verdict_code(value[status], len[status]);
     }
 };
 
-void read_run(contest *c, overflow_count &over)
+bool is_blank_byte(char ch)
 {
-    const run_attrs attrs;
-    const int user_id = attrs.number(run_attrs::user_id);
-    const char *const status = attrs.text(run_attrs::status);
+    const unsigned char u = static_cast<unsigned char>(ch);
+    return u >= 1 && u <= ' ';
+}
 
-    if (std::strcmp(status, "VS") == 0) {
+bool is_name_byte(char ch)
+{
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+           ch == '_';
+}
+
+bool is_plain_value_byte(char ch)
+{
+    return is_name_byte(ch) || ch == '-' || ch == '+' || ch == '.' || ch == ':';
+}
+
+// Reads line[0, n) when it is a run in the plain shape ejudge writes: blanks, then
+// "<run", then one or more ` name="value"` (names of letters, digits and '_', at
+// most 255 bytes; values of letters, digits and "_-+.:"; at most XML_MAX_ATTRS of
+// them), then "/>" and nothing but blanks. For such a line the scanner gives the
+// same element, kind and attributes, so its values are taken in place. Returns
+// false, with attrs unusable, for a line of any other shape.
+bool plain_run(const char *line, size_t n, run_attrs &attrs)
+{
+    const char *p = line;
+    const char *const end = line + n;
+    while (p < end && is_blank_byte(*p))
+        ++p;
+    if (end - p < 5 || std::memcmp(p, "<run ", 5) != 0)
+        return false;
+    p += 5;
+    for (int n_attrs = 1;; ++n_attrs) {
+        const char *const name = p;
+        while (p < end && is_name_byte(*p))
+            ++p;
+        const size_t name_len = static_cast<size_t>(p - name);
+        if (name_len == 0 || name_len > 255 || n_attrs > XML_MAX_ATTRS || end - p < 2 ||
+            p[0] != '=' || p[1] != '"')
+            return false;
+        p += 2;
+        const char *const value = p;
+        while (p < end && is_plain_value_byte(*p))
+            ++p;
+        if (p == end || *p != '"')
+            return false;
+        attrs.take(name, name_len, value, static_cast<size_t>(p - value));
+        ++p;
+        if (p == end || *p != ' ')
+            break;
+        ++p;
+    }
+    if (end - p < 2 || p[0] != '/' || p[1] != '>')
+        return false;
+    for (p += 2; p < end; ++p)
+        if (!is_blank_byte(*p))
+            return false;
+    return true;
+}
+
+void read_run(contest *c, overflow_count &over, const run_attrs &attrs)
+{
+    const int user_id = attrs.number(run_attrs::user_id);
+
+    if (attrs.equals(run_attrs::status, "VS")) {
         // a start that finds no room belongs to a user past the table
         if (user_id >= 0 && starttime.set(user_id, attrs.number(run_attrs::time)) != 0)
             over.users.insert(user_id);
         return;
     }
-    if (std::strcmp(status, "IG") == 0)
+    if (attrs.equals(run_attrs::status, "IG"))
         return;
 
     const int run_id = attrs.number(run_attrs::run_id);
@@ -362,14 +457,13 @@ void read_run(contest *c, overflow_count &over)
     init_submit(&s);
     s.run_id = run_id;
     s.user_id = user_id;
-    s.status = status_code(status);
+    s.status = attrs.status_code();
     const int score = attrs.number(run_attrs::score);
     s.score = score < 0 ? 0 : score;
-    s.time = clamp_to_int(static_cast<long long>(attrs.number(run_attrs::time)) -
-                          starttime[user_id]);
+    s.time =
+        clamp_to_int(static_cast<long long>(attrs.number(run_attrs::time)) - starttime[user_id]);
     s.test = attrs.number(run_attrs::test);
-    if (std::strcmp(attrs.text(run_attrs::passed_mode), "yes") == 0 &&
-        failed_on_test(s.status) && s.test < INT_MAX)
+    if (attrs.equals(run_attrs::passed_mode, "yes") && failed_on_test(s.status) && s.test < INT_MAX)
         s.test++;
     s.prob_id = prob_id;
     s.lang_id = lang_id;
@@ -378,6 +472,99 @@ void read_run(contest *c, overflow_count &over)
     s.archive_report = 1;
     c->submit_count++;
 }
+
+// The lines of a runlog as fgets() with a line_size buffer reads them, from blocks
+// read straight into one buffer. A piece is at most line_size - 1 bytes and ends
+// after the first line feed within them (or at the end of the file); it stays
+// valid until the next call of next().
+//
+// The last run read in place (keep) is remembered, so that catch_up_scanner()
+// can hand it to the scanner before the scanner reads another line.
+class runlog_lines
+{
+  public:
+    explicit runlog_lines(FILE *in) : in_(in), block_(block_size)
+    {
+        // the blocks are read into block_ directly, not through a stdio buffer
+        std::setvbuf(in_, nullptr, _IONBF, 0);
+    }
+
+    // The next piece; false at the end of the file or on a read error.
+    bool next(const char **piece, size_t *len)
+    {
+        if (end_ - pos_ < line_size - 1 && !eof_)
+            refill();
+        if (pos_ == end_)
+            return false;
+        const size_t room = end_ - pos_ < line_size - 1 ? end_ - pos_ : line_size - 1;
+        const char *const start = block_.data() + pos_;
+        const void *const feed = std::memchr(start, '\n', room);
+        const size_t n =
+            feed ? static_cast<size_t>(static_cast<const char *>(feed) - start) + 1 : room;
+        *piece = start;
+        *len = n;
+        pos_ += n;
+        return true;
+    }
+
+    // Remembers piece as the last line read in place.
+    void keep(const char *piece, size_t len)
+    {
+        kept_ = piece;
+        kept_len_ = len;
+    }
+
+    // Scans the last line read in place, if the scanner has not seen a line since.
+    void catch_up_scanner()
+    {
+        if (!kept_)
+            return;
+        char line[line_size];
+        copy(kept_, kept_len_, line);
+        kept_ = nullptr;
+        norm(line);
+        parse_xml_tag(line);
+    }
+
+    // The piece as fgets() leaves it in line (line_size bytes): its bytes, then a
+    // zero byte.
+    static void copy(const char *piece, size_t len, char *line)
+    {
+        std::memcpy(line, piece, len);
+        line[len] = '\0';
+    }
+
+  private:
+    static constexpr size_t block_size = 1 << 18;
+
+    // Moves the unread bytes to the front and fills the rest of the block.
+    void refill()
+    {
+        if (kept_ && kept_ >= block_.data() && kept_ < block_.data() + block_.size()) {
+            saved_.assign(kept_, kept_len_);
+            kept_ = saved_.data();
+        }
+        const size_t left = end_ - pos_;
+        std::memmove(block_.data(), block_.data() + pos_, left);
+        pos_ = 0;
+        end_ = left;
+        while (end_ < block_.size() && !eof_) {
+            const size_t got = std::fread(block_.data() + end_, 1, block_.size() - end_, in_);
+            end_ += got;
+            if (got == 0)
+                eof_ = true;
+        }
+    }
+
+    FILE *in_;
+    std::vector<char> block_;
+    size_t pos_ = 0;
+    size_t end_ = 0;
+    bool eof_ = false;
+    const char *kept_ = nullptr;
+    size_t kept_len_ = 0;
+    std::string saved_;
+};
 
 // Notes in ej_too_large the first kind of entry that did not fit, in the order
 // runs, users, problems, languages.
@@ -475,16 +662,25 @@ int qor_read_ej_ext(contest *c, const char *path)
     if (c->root_dir[0] == '\0')
         init_contest(c);
 
-    // the runlog is read in large pieces: it is the whole contest
-    std::setvbuf(in.get(), nullptr, _IOFBF, 1 << 16);
     overflow_count over;
-    char line[1000];
-    while (std::fgets(line, sizeof line, in.get())) {
+    runlog_lines lines(in.get());
+    const char *piece = nullptr;
+    size_t piece_len = 0;
+    char line[line_size];
+    while (lines.next(&piece, &piece_len)) {
+        run_attrs plain;
+        if (plain_run(piece, piece_len, plain)) {
+            lines.keep(piece, piece_len);
+            read_run(c, over, plain);
+            continue;
+        }
+        lines.catch_up_scanner();
+        lines.copy(piece, piece_len, line);
         norm(line);
         parse_xml_tag(line);
         // nearly every line is a run: it is looked for first
         if (check_xml_tag("run") == XML_SELF_CLOSE) {
-            read_run(c, over);
+            read_run(c, over, run_attrs::of_current_line());
         } else if (check_xml_tag("name") == XML_OPEN_TEXT) {
             char name[sizeof c->name];
             if (get_tag_value(name, sizeof name))
@@ -499,6 +695,7 @@ int qor_read_ej_ext(contest *c, const char *path)
             read_language(c, over);
         }
     }
+    lines.catch_up_scanner();
     if (!over.any())
         return 0;
     note_overflow(c, over);

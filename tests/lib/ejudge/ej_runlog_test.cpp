@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "contest/contest.h"
 #include "core/field_copy.h"
@@ -633,6 +636,98 @@ TEST_F(EjRunlog, SurvivesArbitraryBytes)
         ASSERT_TRUE(s.user_id >= 0 && c_->user_by_id[s.user_id]);
         ASSERT_TRUE(s.prob_id >= 0 && c_->problem_by_id[s.prob_id] >= 0);
         ASSERT_TRUE(s.lang_id >= 0 && c_->language_by_id[s.lang_id] >= 0);
+    }
+}
+
+// Run lines read as ejudge writes them and run lines the scanner reads give the same
+// runs: each random line is read once as it stands and once with the blank after
+// "<run" turned into a tab, which the scanner takes as the same line but which is
+// never read in place. Some lines are in the plain shape, most are near it; the
+// runlog spans several read blocks and holds lines longer than a line buffer.
+TEST_F(EjRunlog, RunLinesReadInPlaceAsTheScannerReadsThem)
+{
+    const char *const pieces[] = {
+        "run_id=\"",  "user_id=\"", "prob_id=\"",
+        "lang_id=\"", "status=\"",  "score=\"",
+        "time=\"",    "test=\"",    "passed_mode=\"",
+        "nsec=\"",    "\" ",        "\"",
+        "1",          "12",         "0",
+        "-",          "+",          "7",
+        "OK",         "VS",         "IG",
+        "WA",         "yes",        "PT",
+        " ",          "  ",         "\t",
+        "=",          "/>",         ">",
+        "/",          "\\",         "\x80",
+        "\0",         "\r",         ".:_",
+        "=\"9\" ",    "\"/>",
+    };
+    const std::string decl = std::string(declarations) + "<user id=\"12\" name=\"u12\"/>\n" +
+                             "<problem id=\"12\" short_name=\"B\" long_name=\"B\"/>\n";
+    std::string as_written = decl;
+    std::string scanned = decl;
+    unsigned seed = 20261220;
+    for (int i = 0; i < 6000; i++) {
+        seed = seed * 1103515245u + 12345u;
+        std::string tail;
+        if (seed >> 28 < 10) {
+            // a line in the plain shape: a run of user 1 or 12 on problem 1 or 12,
+            // then attributes picked at random, repeated names included
+            const char *const names[] = {"status", "time", "test",    "score",
+                                         "run_id", "nsec", "user_id", "passed_mode"};
+            const char *const values[] = {"1",  "12", "0", "-3",  "+7", "OK",  "VS",
+                                          "IG", "WA", "",  "yes", "PT", "2.5", "12:00"};
+            tail = std::string("run_id=\"") + std::to_string(i) + "\" user_id=\"" +
+                   ((seed >> 8) % 2 ? "1" : "12") + "\" prob_id=\"" +
+                   ((seed >> 9) % 2 ? "+1" : "12") + "\" lang_id=\"1\"";
+            const int extra = (seed >> 10) % 8 == 0 ? 30 : 5; // past the scanner's 30 at times
+            for (int k = 0; k < extra; k++) {
+                seed = seed * 1103515245u + 12345u;
+                tail += std::string(" ") + names[(seed >> 12) % 8] + "=\"" +
+                        values[(seed >> 20) % 14] + "\"";
+            }
+            tail += (seed >> 27) % 2 ? "/>" : "/>\t ";
+            if ((seed >> 24) % 2) {
+                // one byte or piece somewhere in it
+                seed = seed * 1103515245u + 12345u;
+                tail.insert((seed >> 8) % tail.size(), pieces[(seed >> 20) % std::size(pieces)], 1);
+            }
+        } else {
+            tail = qor_test::random_text(pieces, 1 + static_cast<int>(seed >> 8) % 40, seed);
+            tail.erase(std::remove(tail.begin(), tail.end(), '\n'), tail.end());
+        }
+        if (i % 1000 == 999)
+            tail += std::string(1500, '1') + "\"/>"; // read in pieces of 999 bytes
+        as_written += "<run " + tail + "\n";
+        scanned += "<run\t" + tail + "\n";
+    }
+    const std::string plain_end = "run_id=\"1\" user_id=\"1\" prob_id=\"1\" lang_id=\"1\"/>\n";
+    as_written += "<run " + plain_end;
+    scanned += "<run\t" + plain_end;
+    for (const char *const last : {"", "text after the runs\n", "<runs>\n"}) {
+        std::vector<submit> runs[2];
+        std::vector<int> starts[2];
+        xml_line ends[2];
+        const std::string *const texts[2] = {&as_written, &scanned};
+        for (int t = 0; t < 2; t++) {
+            init_contest(c_);
+            ASSERT_EQ(0, read_text(*texts[t] + last));
+            runs[t].assign(c_->submit_table, c_->submit_table + c_->submit_count);
+            for (int id = -1; id <= 12; id++)
+                starts[t].push_back(starttime[id]);
+            ends[t] = cur_xml_line;
+        }
+        ASSERT_GT(runs[0].size(), 500u);
+        ASSERT_EQ(runs[0].size(), runs[1].size());
+        for (size_t k = 0; k < runs[0].size(); k++)
+            ASSERT_EQ(0, std::memcmp(&runs[0][k], &runs[1][k], sizeof(submit))) << "run " << k;
+        EXPECT_EQ(starts[0], starts[1]);
+        EXPECT_STREQ(ends[0].name, ends[1].name);
+        EXPECT_EQ(ends[0].kind, ends[1].kind);
+        ASSERT_EQ(ends[0].n_attrs, ends[1].n_attrs);
+        for (int k = 0; k < ends[0].n_attrs; k++) {
+            EXPECT_STREQ(ends[0].attrs[k].name, ends[1].attrs[k].name);
+            EXPECT_STREQ(ends[0].attrs[k].value, ends[1].attrs[k].value);
+        }
     }
 }
 

@@ -47,10 +47,12 @@ bool scan_signed(const char *text, size_t *pos, long long *value)
     bool negative = false;
     if (text[i] == '+' || text[i] == '-')
         negative = text[i++] == '-';
-    if (!std::isdigit(static_cast<unsigned char>(text[i])))
+    // the decimal digits are '0' to '9' in every locale
+    const auto is_digit = [text](size_t at) { return text[at] >= '0' && text[at] <= '9'; };
+    if (!is_digit(i))
         return false;
     long long v = 0;
-    for (; std::isdigit(static_cast<unsigned char>(text[i])); i++)
+    for (; is_digit(i); i++)
         if (v < saturation)
             v = v * 10 + (text[i] - '0');
     static_assert(saturation > -static_cast<long long>(INT_MIN), "saturated values stay outside");

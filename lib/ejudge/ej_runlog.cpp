@@ -368,22 +368,30 @@ struct run_attrs {
     }
 };
 
-bool is_blank_byte(char ch)
-{
-    const unsigned char u = static_cast<unsigned char>(ch);
-    return u >= 1 && u <= ' ';
-}
+// Byte classes of run lines read in place: blanks (1 to 32), bytes of attribute
+// names (letters, digits, '_') and bytes of plain values (those and "-+.:").
+enum : unsigned char { blank_byte = 1, name_byte = 2, value_byte = 4 };
 
-bool is_name_byte(char ch)
-{
-    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
-           ch == '_';
-}
+struct byte_classes {
+    unsigned char of[256] = {};
 
-bool is_plain_value_byte(char ch)
-{
-    return is_name_byte(ch) || ch == '-' || ch == '+' || ch == '.' || ch == ':';
-}
+    constexpr byte_classes()
+    {
+        for (int b = 1; b <= ' '; ++b)
+            of[b] = blank_byte;
+        for (int b = 0; b < 256; ++b)
+            if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
+                b == '_')
+                of[b] = name_byte | value_byte;
+        for (const char b : {'-', '+', '.', ':'})
+            of[static_cast<unsigned char>(b)] = value_byte;
+    }
+    bool is(char ch, unsigned char byte_class) const
+    {
+        return (of[static_cast<unsigned char>(ch)] & byte_class) != 0;
+    }
+};
+constexpr byte_classes run_bytes;
 
 // Reads line[0, n) when it is a run in the plain shape ejudge writes: blanks, then
 // "<run", then one or more ` name="value"` (names of letters, digits and '_', at
@@ -395,14 +403,14 @@ bool plain_run(const char *line, size_t n, run_attrs &attrs)
 {
     const char *p = line;
     const char *const end = line + n;
-    while (p < end && is_blank_byte(*p))
+    while (p < end && run_bytes.is(*p, blank_byte))
         ++p;
     if (end - p < 5 || std::memcmp(p, "<run ", 5) != 0)
         return false;
     p += 5;
     for (int n_attrs = 1;; ++n_attrs) {
         const char *const name = p;
-        while (p < end && is_name_byte(*p))
+        while (p < end && run_bytes.is(*p, name_byte))
             ++p;
         const size_t name_len = static_cast<size_t>(p - name);
         if (name_len == 0 || name_len > 255 || n_attrs > XML_MAX_ATTRS || end - p < 2 ||
@@ -410,7 +418,7 @@ bool plain_run(const char *line, size_t n, run_attrs &attrs)
             return false;
         p += 2;
         const char *const value = p;
-        while (p < end && is_plain_value_byte(*p))
+        while (p < end && run_bytes.is(*p, value_byte))
             ++p;
         if (p == end || *p != '"')
             return false;
@@ -423,7 +431,7 @@ bool plain_run(const char *line, size_t n, run_attrs &attrs)
     if (end - p < 2 || p[0] != '/' || p[1] != '>')
         return false;
     for (p += 2; p < end; ++p)
-        if (!is_blank_byte(*p))
+        if (!run_bytes.is(*p, blank_byte))
             return false;
     return true;
 }

@@ -9,6 +9,7 @@
 
 #include "contest/contest.h"
 #include "web/html_page.h"
+#include "web/page_printf_private.h"
 #include "web/web_tables_private.h"
 
 #include <cstdio>
@@ -18,7 +19,7 @@ namespace
 
 void print_time(int t)
 {
-    std::printf("<br><font size=1>%02d:%02d</font>", t / 3600, t / 60 % 60);
+    page_printf("<br><font size=1>%02d:%02d</font>", t / 3600, t / 60 % 60);
 }
 
 void print_cell(const contest *c, const user &u, int i)
@@ -27,12 +28,12 @@ void print_cell(const contest *c, const user &u, int i)
     const bool solved = (flags & pf_solved) != 0;
     const bool points = c->contest_type == CONTEST_ACM_SCORE;
     if (solved || (points && u.score[i] != 0)) {
-        std::printf("<td class=\"%s\"><center><font color=\"008800\">",
+        page_printf("<td class=\"%s\"><center><font color=\"008800\">",
                     (flags & pf_first) ? "opener" : "stnd");
         if (points)
-            std::printf(solved ? "<b>%d</b>" : "%d", u.score[i]);
+            page_printf(solved ? "<b>%d</b>" : "%d", u.score[i]);
         else if (u.attempts[i] > 1)
-            std::printf("+%d", u.attempts[i] - 1);
+            page_printf("+%d", u.attempts[i] - 1);
         else
             std::fputs("+", stdout);
         std::fputs("</font>", stdout);
@@ -41,9 +42,9 @@ void print_cell(const contest *c, const user &u, int i)
         return;
     }
     if (u.pending[i] > 0) {
-        std::printf("<td class=\"frost\" title=\" %d pending\"><center>", u.pending[i]);
+        page_printf("<td class=\"frost\" title=\" %d pending\"><center>", u.pending[i]);
         if (u.attempts[i] > 0)
-            std::printf("<font color=\"AA0000\">-%d</font> ", u.attempts[i]);
+            page_printf("<font color=\"AA0000\">-%d</font> ", u.attempts[i]);
         print_pending_mark(u.pending[i]);
         std::fputs("</center></td>", stdout);
         return;
@@ -52,7 +53,7 @@ void print_cell(const contest *c, const user &u, int i)
         print_empty_cell("stnd");
         return;
     }
-    std::printf("<td class=\"stnd\"><center><font color=\"AA0000\">-%d</font>", u.attempts[i]);
+    page_printf("<td class=\"stnd\"><center><font color=\"AA0000\">-%d</font>", u.attempts[i]);
     print_time(u.time[i]);
     std::fputs("</center></td>", stdout);
 }
@@ -69,7 +70,7 @@ int acm_print_header(contest *c)
         print_problem_heading(c->problem_table[i]);
         std::fputs("</th>", stdout);
     }
-    std::printf("<th class=\"stnd\">%s</th><th class=\"stnd\">Penalty</th>\n",
+    page_printf("<th class=\"stnd\">%s</th><th class=\"stnd\">Penalty</th>\n",
                 c->contest_type == CONTEST_ACM_SCORE ? "Score" : "Solved");
     std::puts("</tr>");
     return 0;
@@ -82,18 +83,18 @@ int acm_print_user(contest *c, int user_index)
     const user &u = c->user_table[user_index];
     std::fputs("<tr class=\"stnd\"><td class=\"stnd\">", stdout);
     if (u.place_from == u.place_to)
-        std::printf("<center>%d</center>", u.place_from);
+        page_printf("<center>%d</center>", u.place_from);
     else
-        std::printf("<center>%d-%d</center>", u.place_from, u.place_to);
+        page_printf("<center>%d-%d</center>", u.place_from, u.place_to);
     print_name_cell(u);
     const int n_problems = shown_problems(c);
     for (int i = 0; i < n_problems; ++i)
         print_cell(c, u, i);
-    std::printf("<td class=\"stnd\"><b>%d</b></td>", u.total_score);
+    page_printf("<td class=\"stnd\"><b>%d</b></td>", u.total_score);
     if (c->contest_type == CONTEST_ICPC)
-        std::printf("<td class=\"stnd\">%d</td></tr>\n", u.penalty / 60);
+        page_printf("<td class=\"stnd\">%d</td></tr>\n", u.penalty / 60);
     else
-        std::printf("<td class=\"stnd\">%d'%02d\"</td></tr>\n", u.penalty / 60, u.penalty % 60);
+        page_printf("<td class=\"stnd\">%d'%02d\"</td></tr>\n", u.penalty / 60, u.penalty % 60);
     return 0;
 }
 

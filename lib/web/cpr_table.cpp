@@ -12,6 +12,7 @@
 #include "contest/contest.h"
 #include "web/cgi_params.h"
 #include "web/html_page.h"
+#include "web/page_printf_private.h"
 #include "web/web_tables_private.h"
 
 #include <cmath>
@@ -53,7 +54,7 @@ void print_viewer_link(int submit_index)
 {
     std::fputs("<a href=\"", stdout);
     print_markup_text(qor_ownname);
-    std::printf("?submit=%d\">", submit_index);
+    page_printf("?submit=%d\">", submit_index);
 }
 
 } // namespace
@@ -72,7 +73,7 @@ int cpr_print_header(contest *c)
                 ? p.cpr_score
                 : worth_scale * std::pow(p.n_solved + 1.0 + worth_offset, worth_exponent);
         print_problem_heading(p);
-        std::printf("<br><font size=\"1\">%.2lf</font></th>", worth);
+        page_printf("<br><font size=\"1\">%.2lf</font></th>", worth);
     }
     std::puts("<th class=\"stnd\">Total</th>");
     std::puts("</tr>");
@@ -85,12 +86,12 @@ int cpr_print_user(contest *c, int user_index)
         return -1;
     const user &u = c->user_table[user_index];
     const bool finished = (c->flags & flag_finished) != 0;
-    std::printf("<tr class=\"%s\"><td class=\"stnd\">",
+    page_printf("<tr class=\"%s\"><td class=\"stnd\">",
                 (u.flags & uf_solver) ? "solver" : "stand01");
     if (u.place_from == u.place_to)
-        std::printf("<center>%d</center>", u.place_from);
+        page_printf("<center>%d</center>", u.place_from);
     else
-        std::printf("<center>%d-%d</center>", u.place_from, u.place_to);
+        page_printf("<center>%d-%d</center>", u.place_from, u.place_to);
     print_name_cell(u);
 
     const int n_problems = shown_problems(c);
@@ -99,13 +100,13 @@ int cpr_print_user(contest *c, int user_index)
         const int hours = t / 3600;
         const int minutes = t / 60 % 60;
         if (u.pflags[i] & pf_solved) {
-            std::printf("<td class=\"%s\" title=\"%.2f for %d submit(s) * %.2lf * X; X=%.2lf\">"
+            page_printf("<td class=\"%s\" title=\"%.2f for %d submit(s) * %.2lf * X; X=%.2lf\">"
                         "<center>",
                         (u.pflags[i] & pf_first) ? "opener" : "stnd", attempt_factor(u.attempts[i]),
                         u.attempts[i], time_term(c, t), c->problem_table[i].cpr_score);
             if (finished)
                 print_viewer_link(u.last_submit[i]);
-            std::printf("<font color=\"008800\">%.2lf</font><br><font size=1>%02d:%02d</font>",
+            page_printf("<font color=\"008800\">%.2lf</font><br><font size=1>%02d:%02d</font>",
                         u.dscore[i], hours, minutes);
             std::fputs(finished ? "</a></center></td>" : "</center></td>", stdout);
             continue;
@@ -113,7 +114,7 @@ int cpr_print_user(contest *c, int user_index)
         const char *cell_class = (u.pflags[i] & pf_frozen) ? "frost" : "stnd";
         const int pending = u.pending[i];
         if (u.attempts[i] == 0 && pending > 0) {
-            std::printf("<td class=\"frost\"><center>");
+            page_printf("<td class=\"frost\"><center>");
             print_pending_mark(pending);
             std::fputs("</center></td>", stdout);
             continue;
@@ -122,18 +123,18 @@ int cpr_print_user(contest *c, int user_index)
             print_empty_cell(cell_class);
             continue;
         }
-        std::printf("<td class=\"%s\"><center>", cell_class);
+        page_printf("<td class=\"%s\"><center>", cell_class);
         if (finished)
             print_viewer_link(u.last_submit[i]);
-        std::printf("<font color=\"AA0000\">-%d</font>", u.attempts[i]);
+        page_printf("<font color=\"AA0000\">-%d</font>", u.attempts[i]);
         if (pending > 0) {
             std::fputs(" ", stdout);
             print_pending_mark(pending);
         }
-        std::printf("<br><font size=1>%02d:%02d</font>", hours, minutes);
+        page_printf("<br><font size=1>%02d:%02d</font>", hours, minutes);
         std::fputs(finished ? "</a></center></td>" : "</center></td>", stdout);
     }
-    std::printf("<td class=\"stnd\"><b>%.2lf</b></td></tr>\n", u.total_dscore);
+    page_printf("<td class=\"stnd\"><b>%.2lf</b></td></tr>\n", u.total_dscore);
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "contest/contest.h"
 #include "contest/tsc_rules.h"
 #include "web/html_page.h"
+#include "web/page_printf_private.h"
 #include "web/web_tables_private.h"
 
 #include <cstdio>
@@ -46,7 +47,7 @@ void print_elimination_line(const contest *c)
     if (next <= elapsed)
         next += ((elapsed - waiting) / period + 1) * period;
     const long long seconds = next - elapsed + static_cast<long long>(c->tsc_skip) * period;
-    std::printf("<p><center>Next elimination in <b>%lld</b> seconds</center></p>\n", seconds);
+    page_printf("<p><center>Next elimination in <b>%lld</b> seconds</center></p>\n", seconds);
 }
 
 } // namespace
@@ -82,11 +83,11 @@ int tsc_print_user(contest *c, int user_index)
         row_class = "banned";
     if (u.flags & uf_danger)
         row_class = "danger";
-    std::printf("<tr class=\"%s\"><td class=\"stnd\">", row_class);
+    page_printf("<tr class=\"%s\"><td class=\"stnd\">", row_class);
     if (u.place_from == u.place_to)
-        std::printf("<center>%d.</center>", u.place_from);
+        page_printf("<center>%d.</center>", u.place_from);
     else
-        std::printf("<center>%d-%d.</center>", u.place_from, u.place_to);
+        page_printf("<center>%d-%d.</center>", u.place_from, u.place_to);
     print_name_cell(u);
 
     const int n_problems = shown_problems(c);
@@ -99,20 +100,20 @@ int tsc_print_user(contest *c, int user_index)
             const char *cell_class = !solved && used_up ? "banned" : "stnd";
             if (!solved && pending > 0)
                 cell_class = "frost";
-            std::printf("<td class=\"%s\" title=\" %d submit(s)\"><center>", cell_class,
+            page_printf("<td class=\"%s\" title=\" %d submit(s)\"><center>", cell_class,
                         u.attempts[i]);
-            std::printf("<font color=\"008800\">%s%d%s</font>", solved ? "<b>" : "", u.score[i],
+            page_printf("<font color=\"008800\">%s%d%s</font>", solved ? "<b>" : "", u.score[i],
                         solved ? "</b>" : "");
             print_pending_after(solved ? 0 : pending);
-            std::printf("<br><font size=1>%02d:%02d:%02d</font></center></td>", t / 3600,
+            page_printf("<br><font size=1>%02d:%02d:%02d</font></center></td>", t / 3600,
                         t / 60 % 60, t % 60);
         } else {
             const char *cell_class = pending > 0 ? "frost" : used_up ? "banned" : "stnd";
             if (u.attempts[i] != 0) {
-                std::printf("<td class=\"%s\"><center><font color=\"AA0000\">-%d</font>",
+                page_printf("<td class=\"%s\"><center><font color=\"AA0000\">-%d</font>",
                             cell_class, u.attempts[i]);
                 print_pending_after(pending);
-                std::printf("<br><font size=1>%02d:%02d:%02d</font></center></td>", t / 3600,
+                page_printf("<br><font size=1>%02d:%02d:%02d</font></center></td>", t / 3600,
                             t / 60 % 60, t % 60);
             } else if (pending > 0) {
                 std::fputs("<td class=\"frost\"><center>", stdout);
@@ -123,7 +124,7 @@ int tsc_print_user(contest *c, int user_index)
             }
         }
     }
-    std::printf("<td class=\"stnd\"><b>%d</b></td><td class=\"stnd\"><b>%02d'%02d\"</b></td>"
+    page_printf("<td class=\"stnd\"><b>%d</b></td><td class=\"stnd\"><b>%02d'%02d\"</b></td>"
                 "</tr>\n",
                 u.total_score, u.penalty / 60, u.penalty % 60);
     return 0;

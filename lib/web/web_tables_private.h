@@ -3,6 +3,7 @@
 #pragma once
 
 #include "contest/contest.h"
+#include "web/page_printf_private.h"
 #include "web/web_private.h"
 
 #include <cstdio>
@@ -64,7 +65,7 @@ inline void print_empty_cell(const char *cell_class)
     if (std::strcmp(cell_class, "stnd") == 0)
         std::fputs("<td></td>", stdout);
     else
-        std::printf("<td class=\"%s\"></td>", cell_class);
+        page_printf("<td class=\"%s\"></td>", cell_class);
 }
 
 // Ends a row's place cell and prints its name cell: "</td><td class="stnd">NAME</td>",
@@ -80,5 +81,5 @@ inline void print_name_cell(const user &u)
 // colour. The cell carries the class "frost".
 inline void print_pending_mark(int n)
 {
-    std::printf("<font color=\"0055AA\">?%d</font>", n);
+    page_printf("<font color=\"0055AA\">?%d</font>", n);
 }

@@ -1,0 +1,290 @@
+// web/page_printf.cpp - printf for the pages of lib/web, without its cost.
+//
+// The format is walked once. Literal text and the conversions done here go to a
+// sink: a block on the stack that is written to standard output when full and at
+// the end, or a string. A real number with a precision p of at most 4 is
+// multiplied by 10^p in long double, which holds the product of a double and
+// 10^4 exactly (a 53-bit and a 10-bit significand), so rounding it to an integer
+// in the current rounding mode is the rounding printf() does on the exact value,
+// ties included. Where long double is no wider than double, every real number
+// goes to snprintf().
+#include "web/page_printf_private.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+
+// Standard output through a block of the caller's stack.
+class stdout_sink
+{
+  public:
+    void put(const char *text, size_t n)
+    {
+        if (used_ + n > sizeof block_) {
+            flush();
+            if (n > sizeof block_) {
+                write(text, n);
+                return;
+            }
+        }
+        std::memcpy(block_ + used_, text, n);
+        used_ += n;
+    }
+    // Writes what the block holds; false when standard output failed at any time.
+    bool flush()
+    {
+        write(block_, used_);
+        used_ = 0;
+        return !failed_;
+    }
+
+  private:
+    void write(const char *text, size_t n)
+    {
+        if (n > 0 && std::fwrite(text, 1, n, stdout) != n)
+            failed_ = true;
+    }
+
+    char block_[2048];
+    size_t used_ = 0;
+    bool failed_ = false;
+};
+
+class string_sink
+{
+  public:
+    explicit string_sink(std::string &out) : out_(out) {}
+    void put(const char *text, size_t n)
+    {
+        out_.append(text, n);
+    }
+
+  private:
+    std::string &out_;
+};
+
+// The decimal digits of v, written backwards ending at end. Returns their start.
+char *digits_before(char *end, unsigned long long v)
+{
+    do {
+        *--end = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    return end;
+}
+
+// An integer conversion: sign and digits, padded to width with zeros after the
+// sign, or with spaces on the left (on the right with left_align).
+template <typename Sink>
+size_t put_integer(Sink &out, bool negative, unsigned long long magnitude, int width, bool zero_pad,
+                   bool left_align)
+{
+    char buf[24];
+    char *const end = buf + sizeof buf;
+    char *start = digits_before(end, magnitude);
+    const size_t n_digits = static_cast<size_t>(end - start);
+    const size_t n = n_digits + (negative ? 1 : 0);
+    const size_t pad = width > 0 && static_cast<size_t>(width) > n ? width - n : 0;
+    static const char zeros[] = "0000000000000000000000000000000000000000000000000000000000000000";
+    static const char spaces[] = "                                                                ";
+    static_assert(sizeof zeros == sizeof spaces, "one pad length");
+    if (pad > 0 && !left_align && !zero_pad)
+        out.put(spaces, pad);
+    if (negative)
+        out.put("-", 1);
+    if (pad > 0 && !left_align && zero_pad)
+        out.put(zeros, pad);
+    out.put(start, n_digits);
+    if (pad > 0 && left_align)
+        out.put(spaces, pad);
+    return n + pad;
+}
+
+// The widest pad put_integer can write.
+constexpr int max_width = 64;
+
+// Writes "%.<precision>f" of x into buf (room for 24 bytes) when it can be done
+// here; returns the length, or 0 when vsnprintf() has to do it.
+size_t fixed_point(double x, int precision, char *buf)
+{
+    if (std::numeric_limits<long double>::digits < 64 || !std::isfinite(x) ||
+        std::fabs(x) >= 1e13 || precision < 0 || precision > 4)
+        return 0;
+    static const unsigned long long scale[] = {1, 10, 100, 1000, 10000};
+    const long double scaled =
+        static_cast<long double>(x) * static_cast<long double>(scale[precision]);
+    const long double rounded = std::nearbyint(scaled);
+    const unsigned long long v = static_cast<unsigned long long>(std::fabs(rounded));
+    char digits[24];
+    char *const end = digits + sizeof digits;
+    char *const whole = digits_before(end - precision, v / scale[precision]);
+    unsigned long long fraction = v % scale[precision];
+    for (int i = 1; i <= precision; ++i) {
+        end[-i] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+    }
+    size_t n = 0;
+    if (std::signbit(x))
+        buf[n++] = '-';
+    const size_t n_whole = static_cast<size_t>(end - precision - whole);
+    std::memcpy(buf + n, whole, n_whole);
+    n += n_whole;
+    if (precision > 0) {
+        buf[n++] = '.';
+        std::memcpy(buf + n, end - precision, static_cast<size_t>(precision));
+        n += static_cast<size_t>(precision);
+    }
+    return n;
+}
+
+// Hands format (the rest of a format, from a conversion on) and the arguments left
+// to vsnprintf(). Returns the number of bytes put.
+template <typename Sink> size_t put_rest(Sink &out, const char *format, va_list args)
+{
+    char buf[512];
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(buf, sizeof buf, format, args);
+    if (n < 0) {
+        va_end(again);
+        return 0;
+    }
+    if (static_cast<size_t>(n) < sizeof buf) {
+        out.put(buf, static_cast<size_t>(n));
+    } else {
+        std::string big(static_cast<size_t>(n) + 1, '\0');
+        std::vsnprintf(&big[0], big.size(), format, again);
+        out.put(big.data(), static_cast<size_t>(n));
+    }
+    va_end(again);
+    return static_cast<size_t>(n);
+}
+
+template <typename Sink> size_t format_to(Sink &out, const char *format, va_list args)
+{
+    size_t total = 0;
+    const char *p = format;
+    for (;;) {
+        const char *const percent = std::strchr(p, '%');
+        if (!percent) {
+            const size_t n = std::strlen(p);
+            out.put(p, n);
+            return total + n;
+        }
+        out.put(p, static_cast<size_t>(percent - p));
+        total += static_cast<size_t>(percent - p);
+
+        // %[-0][width][.precision][l|ll]conversion; anything else goes to vsnprintf
+        const char *q = percent + 1;
+        bool left_align = false;
+        bool zero_pad = false;
+        for (;; ++q) {
+            if (*q == '-')
+                left_align = true;
+            else if (*q == '0')
+                zero_pad = true;
+            else
+                break;
+        }
+        int width = 0;
+        while (*q >= '0' && *q <= '9' && width <= max_width)
+            width = width * 10 + (*q++ - '0');
+        int precision = -1;
+        if (*q == '.') {
+            precision = 0;
+            for (++q; *q >= '0' && *q <= '9' && precision <= 4; ++q)
+                precision = precision * 10 + (*q - '0');
+        }
+        int longs = 0;
+        while (*q == 'l' && longs < 2) {
+            ++longs;
+            ++q;
+        }
+        const char conversion = *q;
+        const bool plain = !left_align && !zero_pad && width == 0;
+        bool done = true;
+        if (width > max_width || (*q >= '0' && *q <= '9')) {
+            done = false;
+        } else if ((conversion == 'd' || conversion == 'i') && precision < 0) {
+            const long long v = longs == 0   ? va_arg(args, int)
+                                : longs == 1 ? va_arg(args, long)
+                                             : va_arg(args, long long);
+            const unsigned long long magnitude = v < 0 ? 0ull - static_cast<unsigned long long>(v)
+                                                       : static_cast<unsigned long long>(v);
+            total += put_integer(out, v < 0, magnitude, width, zero_pad, left_align);
+        } else if (conversion == 'u' && precision < 0) {
+            const unsigned long long v = longs == 0   ? va_arg(args, unsigned)
+                                         : longs == 1 ? va_arg(args, unsigned long)
+                                                      : va_arg(args, unsigned long long);
+            total += put_integer(out, false, v, width, zero_pad, left_align);
+        } else if (conversion == 'f' && plain && longs <= 1 && precision <= 4) {
+            // a number printed here only: looked at before it is taken
+            va_list peek;
+            va_copy(peek, args);
+            const double x = va_arg(peek, double);
+            va_end(peek);
+            char buf[24];
+            const size_t n = fixed_point(x, precision < 0 ? 6 : precision, buf);
+            if (n > 0) {
+                va_arg(args, double);
+                out.put(buf, n);
+                total += n;
+            } else {
+                done = false;
+            }
+        } else if (conversion == 's' && plain && precision < 0 && longs == 0) {
+            va_list peek;
+            va_copy(peek, args);
+            const char *const text = va_arg(peek, const char *);
+            va_end(peek);
+            if (text) {
+                va_arg(args, const char *);
+                const size_t n = std::strlen(text);
+                out.put(text, n);
+                total += n;
+            } else {
+                done = false; // a null text prints as the C library prints it
+            }
+        } else if (conversion == 'c' && plain && precision < 0 && longs == 0) {
+            const char ch = static_cast<char>(va_arg(args, int));
+            out.put(&ch, 1);
+            total += 1;
+        } else if (conversion == '%' && q == percent + 1) {
+            out.put("%", 1);
+            total += 1;
+        } else {
+            done = false;
+        }
+        if (!done)
+            return total + put_rest(out, percent, args);
+        p = q + 1;
+    }
+}
+
+} // namespace
+
+int page_printf(const char *format, ...)
+{
+    stdout_sink out;
+    va_list args;
+    va_start(args, format);
+    const size_t n = format_to(out, format, args);
+    va_end(args);
+    if (!out.flush())
+        return -1;
+    return n > static_cast<size_t>(std::numeric_limits<int>::max()) ? -1 : static_cast<int>(n);
+}
+
+int page_format(std::string &out, const char *format, ...)
+{
+    string_sink sink(out);
+    va_list args;
+    va_start(args, format);
+    const size_t n = format_to(sink, format, args);
+    va_end(args);
+    return static_cast<int>(n);
+}

@@ -29,7 +29,6 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
-#include <vector>
 
 #include "contest/contest.h"
 #include "core/field_copy.h"
@@ -323,28 +322,33 @@ struct run_attrs {
             len[slot] = text_len;
         }
     }
-    // The slot of an attribute name, or -1; the first letter picks the one or two
-    // names it can be.
+    // The slot of an attribute name, or -1; the length and the first letter pick
+    // the one name it can be.
     static int slot_of(const char *name, size_t name_len)
     {
-        const auto is = [name, name_len](const char *wanted) {
-            return std::strlen(wanted) == name_len && std::memcmp(name, wanted, name_len) == 0;
+        const auto is = [name, name_len](const char *wanted, size_t wanted_len) {
+            return wanted_len == name_len && std::memcmp(name, wanted, name_len) == 0;
         };
-        if (name_len == 0)
-            return -1;
-        switch (name[0]) {
-        case 'u':
-            return is("user_id") ? user_id : -1;
-        case 's':
-            return is("status") ? status : is("score") ? score : -1;
-        case 'r':
-            return is("run_id") ? run_id : -1;
-        case 'p':
-            return is("prob_id") ? prob_id : is("passed_mode") ? passed_mode : -1;
-        case 'l':
-            return is("lang_id") ? lang_id : -1;
-        case 't':
-            return is("time") ? time : is("test") ? test : -1;
+        switch (name_len) {
+        case 4:
+            return is("time", 4) ? time : is("test", 4) ? test : -1;
+        case 5:
+            return is("score", 5) ? score : -1;
+        case 6:
+            return is("run_id", 6) ? run_id : is("status", 6) ? status : -1;
+        case 7:
+            switch (name[0]) {
+            case 'u':
+                return is("user_id", 7) ? user_id : -1;
+            case 'p':
+                return is("prob_id", 7) ? prob_id : -1;
+            case 'l':
+                return is("lang_id", 7) ? lang_id : -1;
+            default:
+                return -1;
+            }
+        case 11:
+            return is("passed_mode", 11) ? passed_mode : -1;
         default:
             return -1;
         }
@@ -491,7 +495,7 @@ void read_run(contest *c, overflow_count &over, const run_attrs &attrs)
 class runlog_lines
 {
   public:
-    explicit runlog_lines(FILE *in) : in_(in), block_(block_size)
+    explicit runlog_lines(FILE *in) : in_(in), block_(new char[block_size])
     {
         // the blocks are read into block_ directly, not through a stdio buffer
         std::setvbuf(in_, nullptr, _IONBF, 0);
@@ -505,7 +509,7 @@ class runlog_lines
         if (pos_ == end_)
             return false;
         const size_t room = end_ - pos_ < line_size - 1 ? end_ - pos_ : line_size - 1;
-        const char *const start = block_.data() + pos_;
+        const char *const start = block_.get() + pos_;
         const void *const feed = std::memchr(start, '\n', room);
         const size_t n =
             feed ? static_cast<size_t>(static_cast<const char *>(feed) - start) + 1 : room;
@@ -543,21 +547,22 @@ class runlog_lines
     }
 
   private:
-    static constexpr size_t block_size = 1 << 18;
+    // a block is filled as it is read: its pages are touched only as far as the file goes
+    static constexpr size_t block_size = 1 << 16;
 
     // Moves the unread bytes to the front and fills the rest of the block.
     void refill()
     {
-        if (kept_ && kept_ >= block_.data() && kept_ < block_.data() + block_.size()) {
+        if (kept_ && kept_ >= block_.get() && kept_ < block_.get() + block_size) {
             saved_.assign(kept_, kept_len_);
             kept_ = saved_.data();
         }
         const size_t left = end_ - pos_;
-        std::memmove(block_.data(), block_.data() + pos_, left);
+        std::memmove(block_.get(), block_.get() + pos_, left);
         pos_ = 0;
         end_ = left;
-        while (end_ < block_.size() && !eof_) {
-            const size_t got = std::fread(block_.data() + end_, 1, block_.size() - end_, in_);
+        while (end_ < block_size && !eof_) {
+            const size_t got = std::fread(block_.get() + end_, 1, block_size - end_, in_);
             end_ += got;
             if (got == 0)
                 eof_ = true;
@@ -565,7 +570,7 @@ class runlog_lines
     }
 
     FILE *in_;
-    std::vector<char> block_;
+    std::unique_ptr<char[]> block_;
     size_t pos_ = 0;
     size_t end_ = 0;
     bool eof_ = false;

@@ -23,6 +23,7 @@
 #include "ejudge/ej_runlog.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -316,7 +317,11 @@ struct run_attrs {
     // Keeps the value of attribute name (name_len bytes) unless one came before.
     void take(const char *name, size_t name_len, const char *text, size_t text_len)
     {
-        const int slot = slot_of(name, name_len);
+        take_slot(slot_of(name, name_len), text, text_len);
+    }
+    // Keeps the value of the attribute of this slot (-1: none) unless one came before.
+    void take_slot(int slot, const char *text, size_t text_len)
+    {
         if (slot >= 0 && !value[slot]) {
             value[slot] = text;
             len[slot] = text_len;
@@ -397,47 +402,104 @@ struct byte_classes {
 };
 constexpr byte_classes run_bytes;
 
+// The attribute names of the last run line read in place, in their order: the
+// next line nearly always has the same ones, which are then recognised by one
+// comparison of 16 bytes with `name="` each.
+struct run_shape {
+    struct name {
+        unsigned char text[16] = {}; // name, '=' and '"', then zero bytes
+        unsigned char mask[16] = {}; // 0xff over the bytes that count
+        size_t len = 0;              // of the name alone, at most 14
+        int slot = -1;               // of run_attrs, -1 for a name it does not keep
+
+        // Whether p (at least 16 readable bytes) begins with name, '=' and '"'.
+        bool starts(const char *p) const
+        {
+            uint64_t at[2];
+            uint64_t want[2];
+            uint64_t care[2];
+            std::memcpy(at, p, sizeof at);
+            std::memcpy(want, text, sizeof want);
+            std::memcpy(care, mask, sizeof care);
+            return (((at[0] ^ want[0]) & care[0]) | ((at[1] ^ want[1]) & care[1])) == 0;
+        }
+        void learn(const char *name, size_t name_len, int name_slot)
+        {
+            std::memset(text, 0, sizeof text);
+            std::memset(mask, 0, sizeof mask);
+            std::memcpy(text, name, name_len);
+            text[name_len] = '=';
+            text[name_len + 1] = '"';
+            std::memset(mask, 0xff, name_len + 2);
+            len = name_len;
+            slot = name_slot;
+        }
+    };
+    name names[16];
+    int n = 0;
+};
+
 // Reads line[0, n) when it is a run in the plain shape ejudge writes: blanks, then
 // "<run", then one or more ` name="value"` (names of letters, digits and '_', at
 // most 255 bytes; values of letters, digits and "_-+.:"; at most XML_MAX_ATTRS of
 // them), then "/>" and nothing but blanks. For such a line the scanner gives the
-// same element, kind and attributes, so its values are taken in place. Returns
-// false, with attrs unusable, for a line of any other shape.
-bool plain_run(const char *line, size_t n, run_attrs &attrs)
+// same element, kind and attributes, so its values are taken in place. shape is
+// the last such line's names and learns this line's. Returns false, with attrs
+// unusable, for a line of any other shape.
+bool plain_run(const char *line, size_t n, run_attrs &attrs, run_shape &shape)
 {
+    // The "/>" before the trailing blanks bounds every walk below: it is neither a
+    // name byte nor a value byte, so no walk needs to look for the end of the line.
+    const char *end = line + n;
+    while (end > line && run_bytes.is(end[-1], blank_byte))
+        --end;
+    if (end - line < 7 || end[-2] != '/' || end[-1] != '>')
+        return false;
+    const char *const close = end - 2;
     const char *p = line;
-    const char *const end = line + n;
-    while (p < end && run_bytes.is(*p, blank_byte))
+    while (run_bytes.is(*p, blank_byte))
         ++p;
-    if (end - p < 5 || std::memcmp(p, "<run ", 5) != 0)
+    if (close - p < 5 || std::memcmp(p, "<run ", 5) != 0)
         return false;
     p += 5;
-    for (int n_attrs = 1;; ++n_attrs) {
-        const char *const name = p;
-        while (p < end && run_bytes.is(*p, name_byte))
-            ++p;
-        const size_t name_len = static_cast<size_t>(p - name);
-        if (name_len == 0 || name_len > 255 || n_attrs > XML_MAX_ATTRS || end - p < 2 ||
-            p[0] != '=' || p[1] != '"')
+    for (int k = 0;; ++k) {
+        if (k >= XML_MAX_ATTRS)
+            return false;
+        int slot = -1;
+        if (k < shape.n && close - p >= 16 && shape.names[k].starts(p)) {
+            // the name of the last line at this place: a name the walk would find
+            slot = shape.names[k].slot;
+            p += shape.names[k].len;
+        } else {
+            const char *const name = p;
+            while (run_bytes.is(*p, name_byte))
+                ++p;
+            const size_t name_len = static_cast<size_t>(p - name);
+            if (name_len == 0 || name_len > 255)
+                return false;
+            slot = run_attrs::slot_of(name, name_len);
+            if (k < 16 && name_len <= 14) {
+                shape.names[k].learn(name, name_len, slot);
+                shape.n = k + 1;
+            } else if (k < shape.n) {
+                shape.n = k;
+            }
+        }
+        if (p[0] != '=' || p[1] != '"')
             return false;
         p += 2;
         const char *const value = p;
-        while (p < end && run_bytes.is(*p, value_byte))
+        while (run_bytes.is(*p, value_byte))
             ++p;
-        if (p == end || *p != '"')
+        if (*p != '"')
             return false;
-        attrs.take(name, name_len, value, static_cast<size_t>(p - value));
+        attrs.take_slot(slot, value, static_cast<size_t>(p - value));
         ++p;
-        if (p == end || *p != ' ')
+        if (*p != ' ')
             break;
         ++p;
     }
-    if (end - p < 2 || p[0] != '/' || p[1] != '>')
-        return false;
-    for (p += 2; p < end; ++p)
-        if (!run_bytes.is(*p, blank_byte))
-            return false;
-    return true;
+    return p == close;
 }
 
 void read_run(contest *c, overflow_count &over, const run_attrs &attrs)
@@ -676,13 +738,14 @@ int qor_read_ej_ext(contest *c, const char *path)
         init_contest(c);
 
     overflow_count over;
+    run_shape shape;
     runlog_lines lines(in.get());
     const char *piece = nullptr;
     size_t piece_len = 0;
     char line[line_size];
     while (lines.next(&piece, &piece_len)) {
         run_attrs plain;
-        if (plain_run(piece, piece_len, plain)) {
+        if (plain_run(piece, piece_len, plain, shape)) {
             lines.keep(piece, piece_len);
             read_run(c, over, plain);
             continue;

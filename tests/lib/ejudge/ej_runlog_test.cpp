@@ -671,9 +671,11 @@ TEST_F(EjRunlog, RunLinesReadInPlaceAsTheScannerReadsThem)
         std::string tail;
         if (seed >> 28 < 10) {
             // a line in the plain shape: a run of user 1 or 12 on problem 1 or 12,
-            // then attributes picked at random, repeated names included
+            // then attributes picked at random, repeated names and names that
+            // begin like another included
             const char *const names[] = {"status", "time", "test",    "score",
-                                         "run_id", "nsec", "user_id", "passed_mode"};
+                                         "run_id", "nsec", "user_id", "passed_mode",
+                                         "times",  "tes",  "status_", "a_name_of_15_b_"};
             const char *const values[] = {"1",  "12", "0", "-3",  "+7", "OK",  "VS",
                                           "IG", "WA", "",  "yes", "PT", "2.5", "12:00"};
             tail = std::string("run_id=\"") + std::to_string(i) + "\" user_id=\"" +
@@ -682,7 +684,7 @@ TEST_F(EjRunlog, RunLinesReadInPlaceAsTheScannerReadsThem)
             const int extra = (seed >> 10) % 8 == 0 ? 30 : 5; // past the scanner's 30 at times
             for (int k = 0; k < extra; k++) {
                 seed = seed * 1103515245u + 12345u;
-                tail += std::string(" ") + names[(seed >> 12) % 8] + "=\"" +
+                tail += std::string(" ") + names[(seed >> 12) % 12] + "=\"" +
                         values[(seed >> 20) % 14] + "\"";
             }
             tail += (seed >> 27) % 2 ? "/>" : "/>\t ";

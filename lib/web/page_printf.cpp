@@ -3,13 +3,15 @@
 // The format is walked once. Literal text and the conversions done here go to a
 // sink: a block on the stack that is written to standard output when full and at
 // the end, or a string. A real number with a precision p of at most 4 is
-// multiplied by 10^p in long double, which holds the product of a double and
-// 10^4 exactly (a 53-bit and a 10-bit significand), so rounding it to an integer
-// in the current rounding mode is the rounding printf() does on the exact value,
-// ties included. Where long double is no wider than double, every real number
-// goes to snprintf().
+// multiplied by 10^p; where the product rounded to a double is too near a tie to
+// tell, the product is formed again in long double, which holds the product of a
+// double and 10^4 exactly (a 53-bit and a 10-bit significand), so rounding it to
+// an integer in the current rounding mode is the rounding printf() does on the
+// exact value, ties included. Where long double is no wider than double, every
+// real number goes to snprintf().
 #include "web/page_printf_private.h"
 
+#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -115,9 +117,21 @@ size_t fixed_point(double x, int precision, char *buf)
         std::fabs(x) >= 1e13 || precision < 0 || precision > 4)
         return 0;
     static const unsigned long long scale[] = {1, 10, 100, 1000, 10000};
-    const long double scaled =
-        static_cast<long double>(x) * static_cast<long double>(scale[precision]);
-    const long double rounded = std::nearbyint(scaled);
+    // Most numbers are far from a tie: the product rounded to a double lies within
+    // half an ulp of the exact one, so when it is further than that from the next
+    // half-integer both round to the same integer. Only near a tie, or in another
+    // rounding mode, is the exact product taken.
+    const double near = x * static_cast<double>(scale[precision]);
+    const double below = std::floor(near);
+    const double above_half = near - below - 0.5;
+    long double rounded;
+    if (std::fegetround() == FE_TONEAREST && std::fabs(above_half) > std::fabs(near) * 0x1p-50) {
+        rounded = above_half < 0 ? below : below + 1;
+    } else {
+        const long double scaled =
+            static_cast<long double>(x) * static_cast<long double>(scale[precision]);
+        rounded = std::nearbyint(scaled);
+    }
     const unsigned long long v = static_cast<unsigned long long>(std::fabs(rounded));
     char digits[24];
     char *const end = digits + sizeof digits;

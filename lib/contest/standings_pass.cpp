@@ -221,6 +221,7 @@ int set_scores(contest *c)
 {
     const int n_submits = in_use(c->submit_count, MAX_SUBMITS);
     for (int k = 0; k < n_submits; k++) {
+        prefetch_slots(c, k + lookahead, n_submits);
         const submit &s = c->submit_table[k];
         if (s.counted != 1)
             continue;

@@ -192,6 +192,24 @@ template <typename Sink> size_t format_to(Sink &out, const char *format, va_list
         out.put(p, static_cast<size_t>(percent - p));
         total += static_cast<size_t>(percent - p);
 
+        // the conversions of the tables first: %d, %s, %02d
+        if (percent[1] == 'd') {
+            const int v = va_arg(args, int);
+            const unsigned long long magnitude = v < 0 ? 0ull - static_cast<unsigned long long>(v)
+                                                       : static_cast<unsigned long long>(v);
+            total += put_integer(out, v < 0, magnitude, 0, false, false);
+            p = percent + 2;
+            continue;
+        }
+        if (percent[1] == '0' && percent[2] == '2' && percent[3] == 'd') {
+            const int v = va_arg(args, int);
+            const unsigned long long magnitude = v < 0 ? 0ull - static_cast<unsigned long long>(v)
+                                                       : static_cast<unsigned long long>(v);
+            total += put_integer(out, v < 0, magnitude, 2, true, false);
+            p = percent + 4;
+            continue;
+        }
+
         // %[-0][width][.precision][l|ll]conversion; anything else goes to vsnprintf
         const char *q = percent + 1;
         bool left_align = false;

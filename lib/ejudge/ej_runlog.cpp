@@ -4,7 +4,9 @@
 // against the few element shapes the runlog uses (the header start tag, a name
 // with its text, and the self-closing user, problem, language and run items).
 // Elements are recognised wherever they stand, in file order, so the enclosing
-// lists are not needed.
+// lists are not needed. Everything that would break the record's invariants is
+// refused here: ids outside their id tables, full tables, and runs that refer to a
+// user, problem or language the runlog has not declared.
 //
 // The file is read in large blocks and cut into the lines fgets() with a
 // 1000-byte buffer would give (a longer line comes in pieces of 999 bytes). Nearly
@@ -13,9 +15,7 @@
 // stand; any other line goes through the scanner. Both give the same attributes,
 // so the shape decides only the cost. The scanner's line record is brought up to
 // date with the last run read in place before the scanner reads another line and
-// at the end, so it is left as if the scanner had read every line. Everything that would break the
-// record's invariants is refused here: ids outside their id tables, full tables, and runs that
-// refer to a user, problem or language the runlog has not declared.
+// at the end, so it is left as if the scanner had read every line.
 //
 // Numbers are read as decimal with an optional sign and clamped to the int range,
 // and every sum or difference of times is formed in 64 bits and clamped, so no

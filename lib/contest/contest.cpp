@@ -19,6 +19,9 @@
 
 start_moments starttime;
 
+const char verdicts[13][3] = {"OK", "RT", "TL", "ML", "PE", "WA", "JE",
+                              "CE", "PT", "NO", "HZ", "AC", "WT"};
+
 namespace
 {
 
@@ -307,4 +310,11 @@ int an_empty_function1(problem *)
 int an_empty_function2(contest *, int)
 {
     return 0;
+}
+
+const char *print_verdict(const int code)
+{
+    if (code < 0 || code > ST_HZ)
+        return verdicts[ST_HZ];
+    return verdicts[code];
 }

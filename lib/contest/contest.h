@@ -103,6 +103,13 @@ enum {
     ST_FREEZE = 101           // system event: standings freeze
 };
 
+// Verdict texts indexed by status code: "OK" .. "WT".
+extern const char verdicts[13][3];
+
+// The two-letter text of a verdict code: codes 0 to 10 their own, any other
+// code (above 10 or negative) "HZ". Points into `verdicts`; never null.
+const char *print_verdict(int code);
+
 // Contest types (field contest_type).
 enum {
     CONTEST_ACM = 0,       // ACM-style: solved count, then penalty time

@@ -6,7 +6,6 @@
 #include "ejudge/runlog_export.h"
 
 #include "contest/contest.h"
-#include "web/html_page.h"
 
 int contest_export_ejudge(contest *c, FILE *out)
 {

@@ -17,8 +17,8 @@ struct contest;
 //          score_adj="0" test nsec="332249000"/>... </runs>
 //   </runlog>
 // Every submission with a status below 100 becomes a run, in table order, numbered
-// 1, 2, 3 ... among the runs written; its status is print_verdict's text (codes
-// above 10 give "HZ"). System events (100 and above) are left out.
+// 1, 2, 3 ... among the runs written; its status is print_verdict's text
+// (contest/contest.h; codes above 10 give "HZ"). System events (100 and above) are left out.
 // A contest_id of 0 is replaced by 666 in c before writing. The stream is not
 // opened, flushed or closed; nothing is written when c or out is null. Returns 0.
 int contest_export_ejudge(contest *c, FILE *out);

@@ -1,4 +1,4 @@
-// html_page.cpp - page framing, verdict texts and the contest-time banner.
+// html_page.cpp - page framing and the contest-time banner.
 #include "web/html_page.h"
 
 #include "contest/contest.h"
@@ -8,9 +8,6 @@
 
 int qor_html_started = 0;
 char css_path[1000] = "";
-
-const char verdicts[13][3] = {"OK", "RT", "TL", "ML", "PE", "WA", "JE",
-                              "CE", "PT", "NO", "HZ", "AC", "WT"};
 
 namespace
 {
@@ -72,13 +69,6 @@ int html_out_error(const char *message)
     }
     std::fflush(nullptr);
     return 0;
-}
-
-const char *print_verdict(const int code)
-{
-    if (code < 0 || code > ST_HZ)
-        return verdicts[ST_HZ];
-    return verdicts[code];
 }
 
 void print_times(contest *c)

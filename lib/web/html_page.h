@@ -1,10 +1,10 @@
-// web/html_page.h - page framing, verdict texts and the contest-time banner.
+// web/html_page.h - page framing and the contest-time banner.
 //
 // Every page goes through this module: the HTTP header line (printed once per
 // process, only while serving a web request, see in_cgi in web/cgi_params.h),
 // the common page head with its no-cache tags and the site stylesheet, the error
-// report, the two-letter verdict texts and the banner that opens each standings
-// table. Page output goes to standard output, console errors to the error stream.
+// report and the banner that opens each standings table. Page output goes to
+// standard output, console errors to the error stream.
 //
 // Process-wide and unguarded: single-threaded use only.
 #pragma once
@@ -16,9 +16,6 @@ extern int qor_html_started; // 1 once the HTTP header line was printed; never r
 // Stylesheet address written into every page head as it stands (empty by
 // default); the site configuration (site/site_config.h) sets it.
 extern char css_path[1000];
-
-// Verdict texts indexed by status code (contest/contest.h): "OK" .. "WT".
-extern const char verdicts[13][3];
 
 // Prints "Content-type: text/html" and the empty line that ends the HTTP
 // header, once per process.
@@ -39,10 +36,6 @@ int print_html_header();
 // own texts, never request values.
 // Returns 0.
 int html_out_error(const char *message);
-
-// The two-letter text of a verdict code: codes 0 to 10 their own, any other
-// code (above 10 or negative) "HZ". Points into `verdicts`; never null.
-const char *print_verdict(int code);
 
 // Prints the time banner of a standings table: "Running, frozen" when the
 // contest has flag_frozen, else "Running" while elapsed < duration (and for a

@@ -326,4 +326,23 @@ TEST_F(Contest, EntryResetsClearTheirFields)
     EXPECT_STREQ("", u.name);
 }
 
+TEST_F(Contest, VerdictTexts)
+{
+    struct verdict_case {
+        int code;
+        const char *text;
+    };
+    const verdict_case cases[] = {
+        {0, "OK"},  {1, "RT"},  {2, "TL"},       {3, "ML"},  {4, "PE"},   {5, "WA"},
+        {6, "JE"},  {7, "CE"},  {8, "PT"},       {9, "NO"},  {10, "HZ"},  {11, "HZ"},
+        {12, "HZ"}, {99, "HZ"}, {INT_MAX, "HZ"}, {-1, "HZ"}, {-13, "HZ"}, {INT_MIN, "HZ"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_STREQ(c.text, print_verdict(c.code));
+    }
+    EXPECT_STREQ("AC", verdicts[11]);
+    EXPECT_STREQ("WT", verdicts[12]);
+}
+
 } // namespace

@@ -11,9 +11,9 @@
 #include "contest/tsc_rules.h"
 #include "core/field_copy.h"
 #include "core/file_ptr.h"
+#include "core/http_out.h"
 #include "core/number_scan.h"
 #include "core/tracked_mem.h"
-#include "web/html_page.h"
 #include "xml/text_norm.h"
 #include "xml/xml_scan.h"
 
@@ -30,6 +30,7 @@ char ejudge_contests_path[1000] = "";
 char ejudge_data[1000] = "";
 int qor_timeshift = 0;
 int default_contest_id = 0;
+char css_path[1000] = "";
 
 cnf_contest cnf_contests[MAX_CNF_CONTESTS];
 int n_contests = 0;

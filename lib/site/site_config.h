@@ -3,8 +3,8 @@
 // One small XML file, one element per line, tells where ejudge keeps its contest
 // configurations and data, the site's time-zone shift, the site-wide TSC
 // parameters (contest/tsc_rules.h), the contest shown by default, the page
-// stylesheet (css_path, web/html_page.h) and the contests the site serves with
-// the scoring system of each. Only self-closing elements are read:
+// stylesheet (css_path) and the contests the site serves with the scoring system
+// of each. Only self-closing elements are read:
 //
 //   <ejudge path="/home/ejudge" contests="/home/judges" data="/home/ejudge/data"/>
 //   <timezone shift="3"/>
@@ -21,8 +21,6 @@
 //
 // Process-wide and unguarded: single-threaded use only.
 #pragma once
-
-#include "web/html_page.h" // css_path
 
 #define QOR_DEFAULT_CONFIG "/home/ejudge/qor_lib/config.xml"
 #define QOR_CONFIG_ENV "QOR_LIB_CONFIG"
@@ -48,6 +46,7 @@ extern char ejudge_contests_path[1000]; // `ejudge` contests: the contests' conf
 extern char ejudge_data[1000];          // `ejudge` data: ejudge's data directory
 extern int qor_timeshift;               // `timezone` shift; not applied by the library
 extern int default_contest_id;          // `default` contest_id
+extern char css_path[1000]; // `css` path: the stylesheet every page head links (web/html_page.h)
 
 extern cnf_contest cnf_contests[MAX_CNF_CONTESTS];
 extern int n_contests;
@@ -66,8 +65,8 @@ const char *qor_config_file();
 // gives 0, "score" 1, "cpr" 2, "tsc" 5, "icpc" 6; an absent scoring gives 0, the
 // plain ACM ranking; any other name (the empty one included) SCORING_UNKNOWN. Contest elements past
 // the MAX_CNF_CONTESTS-th are ignored, TSC attributes included. Returns 0. When the file cannot be
-// opened, reports "Cannot find config!" through html_out_error() and ends the process with status 1
-// (qor_exit).
+// opened, reports "Cannot find config!" through html_out_error() (core/http_out.h) and ends the
+// process with status 1 (qor_exit).
 int parse_xml_config();
 
 // Returns the scoring of the first entry of cnf_contests with this id; -1 when

@@ -25,7 +25,6 @@ int n_params = 0;
 const char *qor_ip = nullptr;
 const char *qor_servername = nullptr;
 const char *qor_ownname = nullptr;
-int in_cgi = 0;
 
 namespace
 {

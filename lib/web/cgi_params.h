@@ -3,8 +3,8 @@
 // A CGI program calls qor_cgi_init() once, before any page output: it notes the
 // client address, server name and script path, reads the form parameters of the
 // request body (POST) and then those of the query string (GET) into the global
-// list `params`, and sets `in_cgi`, which switches the page framing
-// (web/html_page.h) from console to page output. Page code then looks
+// list `params`, and sets `in_cgi` (core/http_out.h), which switches the page
+// framing (web/html_page.h) from console to page output. Page code then looks
 // parameters up by name, adds or replaces them, or dumps the list.
 //
 // Lists of parameters grow in chunks of CGI_LIST_CHUNK entries: whenever an
@@ -20,6 +20,8 @@
 //
 // Process-wide and unguarded: single-threaded use only.
 #pragma once
+
+#include "core/http_out.h" // in_cgi
 
 #include <cstddef>
 
@@ -45,8 +47,6 @@ extern int n_params;   // entries in params; -1 after a failed qor_cgi_init()
 extern const char *qor_ip;
 extern const char *qor_servername;
 extern const char *qor_ownname; // target of the links and forms of a page
-
-extern int in_cgi; // 1 once qor_cgi_init() ran (also when it failed), else 0
 
 // Reads the request: sets the three request globals and in_cgi, resets n_params
 // to 0, then

@@ -2,12 +2,9 @@
 #include "web/html_page.h"
 
 #include "contest/contest.h"
-#include "web/cgi_params.h"
+#include "site/site_config.h"
 
 #include <cstdio>
-
-int qor_html_started = 0;
-char css_path[1000] = "";
 
 namespace
 {
@@ -30,17 +27,6 @@ bool running_without_duration(const contest *c)
 
 } // namespace
 
-int start_html_output()
-{
-    if (!in_cgi)
-        return -1;
-    if (qor_html_started)
-        return 1;
-    std::printf("Content-type: text/html\n\n");
-    qor_html_started = 1;
-    return 0;
-}
-
 int print_html_header()
 {
     start_html_output();
@@ -53,21 +39,6 @@ int print_html_header()
                 "rel=\"stylesheet\" type=\"text/css\" href=\"%s\">\n",
                 css_path);
     std::printf("</head>\n<body>\n");
-    return 0;
-}
-
-int html_out_error(const char *message)
-{
-    const char *const text = message ? message : "";
-    if (in_cgi) {
-        start_html_output();
-        std::printf("<html><body>\n");
-        std::printf("QOR_Lib ERROR: %s\n", text);
-        std::printf("</body></html>\n");
-    } else {
-        std::fprintf(stderr, "ERROR: %s\n", text);
-    }
-    std::fflush(nullptr);
     return 0;
 }
 

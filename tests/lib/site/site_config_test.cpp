@@ -2,9 +2,8 @@
 
 #include "contest/tsc_rules.h"
 #include "core/field_copy.h"
+#include "core/http_out.h"
 #include "support/test_files.h"
-#include "web/cgi_params.h"
-#include "web/html_page.h"
 
 #include <gtest/gtest.h>
 

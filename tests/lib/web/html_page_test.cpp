@@ -2,7 +2,7 @@
 
 #include "contest/contest.h"
 #include "core/field_copy.h"
-#include "web/cgi_params.h"
+#include "site/site_config.h"
 
 #include <gtest/gtest.h>
 
@@ -42,21 +42,6 @@ class HtmlPage : public testing::Test
     }
 };
 
-TEST_F(HtmlPage, HttpHeaderOnlyOnceAndOnlyUnderCgi)
-{
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(-1, start_html_output());
-    EXPECT_EQ("", testing::internal::GetCapturedStdout());
-    EXPECT_EQ(0, qor_html_started);
-
-    in_cgi = 1;
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(0, start_html_output());
-    EXPECT_EQ(1, start_html_output());
-    EXPECT_EQ(http_header, testing::internal::GetCapturedStdout());
-    EXPECT_EQ(1, qor_html_started);
-}
-
 TEST_F(HtmlPage, HeaderTwiceUnderCgiPrintsHeadTwice)
 {
     in_cgi = 1;
@@ -75,18 +60,6 @@ TEST_F(HtmlPage, HeaderOnConsoleHasNoHttpLineAndEmptyStylesheet)
     EXPECT_EQ(page_head(""), testing::internal::GetCapturedStdout());
 }
 
-TEST_F(HtmlPage, ErrorPageUnderCgi)
-{
-    in_cgi = 1;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(0, html_out_error("Cannot find config!"));
-    EXPECT_EQ(std::string(http_header) +
-                  "<html><body>\nQOR_Lib ERROR: Cannot find config!\n</body></html>\n",
-              testing::internal::GetCapturedStdout());
-    EXPECT_EQ("", testing::internal::GetCapturedStderr());
-}
-
 TEST_F(HtmlPage, ErrorAfterPageBegunIsAppended)
 {
     in_cgi = 1;
@@ -96,15 +69,6 @@ TEST_F(HtmlPage, ErrorAfterPageBegunIsAppended)
     EXPECT_EQ(http_header + page_head("") +
                   "<html><body>\nQOR_Lib ERROR: No submission source!\n</body></html>\n",
               testing::internal::GetCapturedStdout());
-}
-
-TEST_F(HtmlPage, ErrorOnConsoleGoesToErrorStream)
-{
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(0, html_out_error("Cannot find config!"));
-    EXPECT_EQ("", testing::internal::GetCapturedStdout());
-    EXPECT_EQ("ERROR: Cannot find config!\n", testing::internal::GetCapturedStderr());
 }
 
 TEST_F(HtmlPage, TimeBanners)

@@ -5,6 +5,7 @@
 #include "contest/contest_merge.h"
 #include "core/field_copy.h"
 #include "core/tracked_mem.h"
+#include "site/site_config.h"
 #include "support/test_files.h"
 #include "web/cgi_params.h"
 #include "web/html_page.h"

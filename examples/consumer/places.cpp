@@ -8,11 +8,11 @@
 // per contestant, best first.
 #include <qor/contest/contest.h>
 #include <qor/contest/contest_merge.h>
-#include <qor/contest/contest_type.h>
 #include <qor/contest/standings_pass.h>
 #include <qor/core/tracked_mem.h>
 #include <qor/ejudge/contest_load.h>
 #include <qor/site/site_config.h>
+#include <qor/web/contest_type.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // contest/scoring.h - the scoring systems' operations: score setters, the CPR
 // problem value, the user comparators, the CPR solver and the real-score tolerance.
 //
-// The contest type switch (contest/contest_type.h) installs these in a contest's
+// The contest type switch (web/contest_type.h) installs these in a contest's
 // operation slots; the standings passes (contest/standings_pass.h) call them through
 // the slots. The setters take a contest and a submission index; an index outside
 // 0 .. submit_count - 1 is ignored (result 0, nothing changes). The comparators take

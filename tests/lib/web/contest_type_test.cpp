@@ -1,5 +1,5 @@
 // contest_type_test.cpp - choosing the scoring system of a contest.
-#include "contest/contest_type.h"
+#include "web/contest_type.h"
 
 #include "contest/contest.h"
 #include "contest/scoring.h"

@@ -1,9 +1,10 @@
-// contest/contest_type.h - choosing the scoring system of a contest.
+// web/contest_type.h - choosing the scoring system of a contest.
 //
 // set_contest_type() is called once, after the contest is filled and before the
 // statistics and scoring passes (contest/standings_pass.h). It fills the six
 // operation slots of the contest with the operations of one scoring system and
-// assigns the contest's flags word:
+// assigns the contest's flags word. It sits above both the scoring systems
+// (lib/contest) and the standings tables (lib/web) that it installs:
 //
 //   type 0  ACM:        cmp_users_acm, set_score_acm, the ACM standings
 //                       printers (web/acm_table.h);                   flags 7

@@ -2,7 +2,7 @@
 //
 // One table row per scoring system; the flags word is assigned, because a
 // scoring system is defined by the whole set of bits it runs with.
-#include "contest/contest_type.h"
+#include "web/contest_type.h"
 
 #include "contest/contest.h"
 #include "contest/scoring.h"

@@ -243,15 +243,12 @@ int requested_contest()
 }
 
 // Places the TSC elimination events where the table header expects them: the
-// first after tsc_waiting_time, then one every period, user_count - 1 in all, so
-// that one winner remains at the end. Returns 0; -1 when the table is full.
+// first after tsc_waiting_time, then one every tsc_elimination_period(), as many
+// as fit into the contest. Returns 0; -1 when the table is full.
 int place_eliminations(contest *c)
 {
-    if (c->user_count < 2)
-        return 0;
-    const long long period =
-        (static_cast<long long>(c->duration) - tsc_waiting_time) / (c->user_count - 1) + 1;
-    if (period <= 0)
+    const long long period = tsc_elimination_period(c);
+    if (period == 0)
         return 0;
     for (int k = 0; k < c->user_count - 1; ++k) {
         const long long moment = tsc_waiting_time + k * period;

@@ -67,6 +67,15 @@ int tsc_init(contest *c)
     return 0;
 }
 
+long long tsc_elimination_period(const contest *c)
+{
+    if (c->user_count < 2)
+        return 0;
+    const long long period =
+        (static_cast<long long>(c->duration) - tsc_waiting_time) / (c->user_count - 1) + 1;
+    return period > 0 ? period : 0;
+}
+
 int tsc_validate(contest *c, int submit_index)
 {
     if (submit_index < 0 || submit_index >= in_use(c->submit_count, MAX_SUBMITS))

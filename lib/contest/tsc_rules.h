@@ -30,6 +30,14 @@ extern int tsc_is_winner;    // 1 once the contest has its winner; default 0, ne
 // before it keep the full score just read).
 int tsc_init(contest *c);
 
+// The time between two elimination events of c, in seconds: the first event comes
+// at tsc_waiting_time and then one every period, user_count - 1 of them in all, so
+// that one winner remains at the end: (duration - tsc_waiting_time) / (user_count -
+// 1) + 1, computed in 64 bits (the division truncates towards zero).
+// Returns the period; 0 when c has fewer than two users or the period is not
+// positive (the contest has no eliminations).
+long long tsc_elimination_period(const contest *c);
+
 // Decides whether submission `submit_index` is counted, updating its user's best
 // score on the problem. A submission scoring below full_score * tsc_percentage / 100
 // (integer division) is counted with score 0 and uses up one of the user's

@@ -1,11 +1,10 @@
 // tsc_table.cpp - the HTML standings table of a TSC contest.
 //
 // The header announces the next elimination. Eliminations come at
-// tsc_waiting_time and then every P seconds, P = (duration - tsc_waiting_time) /
-// (user_count - 1) + 1, so that user_count - 1 of them fit into the contest and
-// leave one winner. The next one is the first moment past elapsed; every event
-// still to be absorbed (tsc_skip: several users went at once) pushes the
-// announced moment one period further. The moment is computed in closed form in
+// tsc_waiting_time and then every P seconds, P = tsc_elimination_period(), where
+// the standings program places them. The next one is the first moment past
+// elapsed; every event still to be absorbed (tsc_skip: several users went at once)
+// pushes the announced moment one period further. The moment is computed in closed form in
 // 64 bits, so no elapsed time makes the header loop or overflow.
 #include "web/tsc_table.h"
 
@@ -31,17 +30,12 @@ void print_pending_after(int pending)
 
 void print_elimination_line(const contest *c)
 {
-    if (c->user_count < 2) {
+    const long long period = tsc_elimination_period(c);
+    if (period == 0) {
         std::puts("<p><center>No eliminations in this contest</center></p>");
         return;
     }
     const long long waiting = tsc_waiting_time;
-    const long long period =
-        (static_cast<long long>(c->duration) - waiting) / (c->user_count - 1) + 1;
-    if (period <= 0) {
-        std::puts("<p><center>No eliminations in this contest</center></p>");
-        return;
-    }
     const long long elapsed = c->elapsed;
     long long next = waiting;
     if (next <= elapsed)

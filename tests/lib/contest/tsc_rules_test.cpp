@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -105,6 +106,37 @@ TEST_F(TscRules, InitKeepsConfiguredScoresAndStopsAtFirstFailure)
     EXPECT_EQ(50, c->problem_table[1].full_score);
     EXPECT_EQ(0, c->problem_table[2].full_score);
     EXPECT_EQ(0, c->problem_table[3].full_score);
+}
+
+TEST_F(TscRules, EliminationPeriodLeavesOneWinnerAtTheEnd)
+{
+    struct period_case {
+        int users;
+        int duration;
+        int waiting;
+        long long period;
+    };
+    const period_case cases[] = {
+        {0, 18000, 1800, 0},
+        {1, 18000, 1800, 0},
+        {2, 18000, 1800, 16201},
+        {3, 18000, 1800, 8101},
+        {10, 18000, 1800, 1801},
+        {MAX_USERS, 18000, 0, 2},
+        {2, 1800, 1800, 1},                // the one event comes at the end
+        {3, 1799, 1800, 1},                // -1 / 2 truncates to 0: one second
+        {2, 1799, 1800, 0},                // the first event would come after the end
+        {2, 0, 1800, 0},                   // no duration
+        {2, INT_MAX, INT_MIN, 4294967296}, // beyond the int range
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << t.users << " users, " << t.duration << " s, waiting " << t.waiting);
+        c->user_count = t.users;
+        c->duration = t.duration;
+        tsc_waiting_time = t.waiting;
+        EXPECT_EQ(t.period, tsc_elimination_period(c));
+    }
 }
 
 TEST_F(TscRules, ValidateAppliesThresholdAndKeepsBest)

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <strings.h>
 
 char qor_config_path[1000] = "";
@@ -41,6 +42,11 @@ int cont_max_submits = 0;
 
 namespace
 {
+
+// The merge attribute of each cnf_contests entry, as written; "" when absent.
+// has_merge tells an empty attribute from an absent one.
+std::string cnf_merge[MAX_CNF_CONTESTS];
+bool cnf_has_merge[MAX_CNF_CONTESTS];
 
 enum { ATTR_SIZE = 1000 };
 
@@ -93,6 +99,8 @@ void read_contest()
         e.scoring = scoring_type(text);
     else
         e.scoring = CONTEST_ACM;
+    cnf_has_merge[n_contests] = get_attr_value("merge", text, sizeof text) != 0;
+    cnf_merge[n_contests] = cnf_has_merge[n_contests] ? text : "";
     attr_int_or_zero("tsc_waiting_time", &cont_tsc_waiting_time);
     attr_int_or_zero("tsc_percentage", &cont_tsc_percentage);
     attr_int_or_zero("tsc_max_submits", &cont_max_submits);
@@ -164,4 +172,37 @@ int seek_contest_id(const int contest_id)
         if (cnf_contests[i].id == contest_id)
             return cnf_contests[i].scoring;
     return -1;
+}
+
+int seek_contest_merge(const int contest_id, int *ids, const int capacity)
+{
+    const int n = n_contests < MAX_CNF_CONTESTS ? n_contests : MAX_CNF_CONTESTS;
+    int entry = -1;
+    for (int i = 0; i < n && entry < 0; ++i)
+        if (cnf_contests[i].id == contest_id)
+            entry = i;
+    if (entry < 0 || !cnf_has_merge[entry])
+        return 0;
+    const std::string &list = cnf_merge[entry];
+    int count = 0;
+    size_t pos = 0;
+    for (;;) {
+        while (pos < list.size() && list[pos] == ' ')
+            ++pos;
+        int value = 0;
+        int digits = 0;
+        while (pos < list.size() && list[pos] >= '0' && list[pos] <= '9' && digits < 7) {
+            value = value * 10 + (list[pos++] - '0');
+            ++digits;
+        }
+        if (digits == 0 || digits > 6 || value == 0 || count >= capacity || !ids)
+            return -1;
+        ids[count++] = value;
+        while (pos < list.size() && list[pos] == ' ')
+            ++pos;
+        if (pos == list.size())
+            return count;
+        if (list[pos++] != ',')
+            return -1;
+    }
 }

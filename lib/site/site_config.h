@@ -14,6 +14,10 @@
 //   <contest id="12" scoring="cpr"/>
 //   <contest id="13" scoring="tsc" tsc_waiting_time="600"/>
 //   <contest id="14" scoring="icpc"/>
+//   <contest id="90" scoring="icpc" merge="21,22,23"/>
+//
+// A contest with a merge list is a combined one: the listed ejudge contests, the
+// later ones merged into the first (contest/contest_merge.h).
 //
 // Which file is read: qor_config_path when a program set it, else the value of
 // the environment variable QOR_LIB_CONFIG when set and not empty (a web server
@@ -72,3 +76,12 @@ int parse_xml_config();
 // Returns the scoring of the first entry of cnf_contests with this id; -1 when
 // no entry has it.
 int seek_contest_id(int contest_id);
+
+// Fills ids with the contest numbers of the merge list of the first entry of
+// cnf_contests with this id, in the order written: numbers of 1 to 6 digits
+// (1 .. 999999) separated by commas, spaces allowed around each. At most capacity
+// numbers are stored.
+// Returns how many the list holds (1 or more); 0 when the entry has no merge
+// attribute or no entry has the id; -1 when the list is empty, is not written
+// so, or holds more than capacity numbers (ids then unspecified).
+int seek_contest_merge(int contest_id, int *ids, int capacity);

@@ -25,6 +25,7 @@ int n_params = 0;
 const char *qor_ip = nullptr;
 const char *qor_servername = nullptr;
 const char *qor_ownname = nullptr;
+const char *qor_view = nullptr;
 
 namespace
 {

@@ -47,6 +47,10 @@ extern int n_params;   // entries in params; -1 after a failed qor_cgi_init()
 extern const char *qor_ip;
 extern const char *qor_servername;
 extern const char *qor_ownname; // target of the links and forms of a page
+// The view that the links and forms of a page keep (request parameter "view",
+// such as "jury"); null or empty: none. Set by the program, never read from the
+// request here.
+extern const char *qor_view;
 
 // Reads the request: sets the three request globals and in_cgi, resets n_params
 // to 0, then

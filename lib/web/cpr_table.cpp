@@ -49,12 +49,19 @@ double time_term(const contest *c, int t)
     return 1 - t / (c->duration * 4.0);
 }
 
-// Opens a link to the submission viewer: <a href="OWNNAME?submit=N">.
+// Opens a link to the submission viewer: <a href="OWNNAME?submit=N">, with
+// "view=V&amp;" before submit when the page keeps a view.
 void print_viewer_link(int submit_index)
 {
     std::fputs("<a href=\"", stdout);
     print_markup_text(qor_ownname);
-    page_printf("?submit=%d\">", submit_index);
+    std::fputs("?", stdout);
+    if (qor_view && *qor_view) {
+        std::fputs("view=", stdout);
+        print_markup_text(qor_view);
+        std::fputs("&amp;", stdout);
+    }
+    page_printf("submit=%d\">", submit_index);
 }
 
 } // namespace

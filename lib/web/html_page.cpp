@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+const char *qor_page_notice = nullptr;
+
 namespace
 {
 
@@ -39,6 +41,8 @@ int print_html_header()
                 "rel=\"stylesheet\" type=\"text/css\" href=\"%s\">\n",
                 css_path);
     std::printf("</head>\n<body>\n");
+    if (qor_page_notice && *qor_page_notice)
+        std::printf("%s\n", qor_page_notice);
     return 0;
 }
 

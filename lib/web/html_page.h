@@ -12,9 +12,13 @@
 
 struct contest;
 
+// A line of markup that print_html_header writes right after <body>, such as a
+// notice of whose page it is; null or empty (the default): none.
+extern const char *qor_page_notice;
+
 // Prints the HTTP header (through start_html_output, whatever it gives), the
 // page head with the no-cache tags and the stylesheet link (css_path as it
-// stands), and opens the body.
+// stands), and opens the body (followed by qor_page_notice when set).
 // Returns 0.
 int print_html_header();
 

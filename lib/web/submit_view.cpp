@@ -147,12 +147,18 @@ int print_submit(contest *c, int index)
                stdout);
     print_markup_text(qor_ownname);
     std::fputs("\">\n", stdout);
+    if (qor_view && *qor_view) {
+        std::fputs("<input type=\"hidden\" name=\"view\" value=\"", stdout);
+        print_markup_text(qor_view);
+        std::fputs("\">\n", stdout);
+    }
     std::puts("<b>Select submit:</b><select name=\"submit\">");
     print_selector(c, u, p, s, index);
     std::puts("</select>\n<input type=\"submit\" name=\"Go!\" value=\"Select\">\n</form>\n"
               "</center>\n</p>");
 
-    std::printf("<p>Submit <b>%d</b> from team <b>", s.run_id);
+    // a run merged from another contest keeps only its number in that contest's archive
+    std::printf("<p>Submit <b>%d</b> from team <b>", s.run_id >= 0 ? s.run_id : s.archive_run);
     print_markup_text(u.name);
     std::fputs("</b> on problem <b>", stdout);
     print_markup_text(prob.short_name);

@@ -18,7 +18,8 @@ int submit_index_valid(const contest *c, int index);
 
 // Prints the whole page for the submission at index on standard output and
 // flushes it: the selector of the same user's counted submissions on the same
-// problem (newest first, the shown one selected), the heading with run number,
+// problem (newest first, the shown one selected), the heading with run number
+// (for a run merged from another contest, its number in that contest's archive),
 // team, problem and result, and the source read from its source path
 // (ej_source_path of ejudge/ej_runlog.h), or from that path with ".gz" appended
 // when the first cannot be opened.

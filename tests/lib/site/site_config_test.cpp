@@ -12,6 +12,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -203,6 +204,42 @@ TEST_F(SiteConfig, StoresAtMostTableOfContests)
     EXPECT_EQ(5, seek_contest_id(1000));
     EXPECT_EQ(-1, seek_contest_id(1001));
     EXPECT_EQ(1000, cont_tsc_waiting_time);
+}
+
+TEST_F(SiteConfig, MergeLists)
+{
+    struct merge_case {
+        const char *attribute; // the contest element's merge attribute, null: none
+        int result;
+        std::vector<int> ids;
+    };
+    const merge_case cases[] = {
+        {nullptr, 0, {}},
+        {"21,22,23", 3, {21, 22, 23}},
+        {" 7 , 999999 ", 2, {7, 999999}},
+        {"5", 1, {5}},
+        {"", -1, {}},
+        {"21,,22", -1, {}},
+        {"21,", -1, {}},
+        {"21;22", -1, {}},
+        {"0,22", -1, {}},
+        {"1000000", -1, {}},
+        {"-3", -1, {}},
+        {"1,2,3,4,5", -1, {}}, // more than the caller's room
+    };
+    for (const merge_case &t : cases) {
+        std::string text = "<contest id=\"9\" scoring=\"icpc\"";
+        if (t.attribute)
+            text += std::string(" merge=\"") + t.attribute + "\"";
+        text += "/>\n<contest id=\"9\" scoring=\"acm\" merge=\"1,2\"/>\n";
+        copy_field(qor_config_path, write_scratch("merge.xml", text).c_str());
+        ASSERT_EQ(0, parse_xml_config());
+        int ids[4] = {0, 0, 0, 0};
+        EXPECT_EQ(t.result, seek_contest_merge(9, ids, 4)) << t.attribute;
+        for (size_t i = 0; i < t.ids.size(); ++i)
+            EXPECT_EQ(t.ids[i], ids[i]) << t.attribute;
+    }
+    EXPECT_EQ(0, seek_contest_merge(10, nullptr, 0));
 }
 
 TEST_F(SiteConfig, LongLineIsReadInPieces)

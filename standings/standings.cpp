@@ -12,6 +12,9 @@
 // viewer opened from a table shows a submission of the same contest.
 //
 //   standings/N?format=json        the standings as a JSON scoreboard
+//   standings/N?view=jury[&...]    the jury's view of any of these: every run
+//                                  counts, the freeze included, and every source
+//                                  opens at any time
 // The contest is shown with the table of its scoring system (acm, score, cpr,
 // tsc, icpc); a contest listed with a scoring name the program does not know is
 // not shown at all.
@@ -22,6 +25,19 @@
 // the JSON. A TSC contest gets its elimination events on the time line before the
 // passes run, at the moments its table header counts down to. Sources are shown
 // only once the contest is over and its freeze has lifted.
+//
+// The jury's view is served only to a judge of the contest: the web server
+// authenticates and passes the login as REMOTE_USER, and the contest's description
+// must list it as a cap (site/coach_list.h). Without a login the answer is 401,
+// with another login 403. Jury answers carry "Cache-Control: private, no-store"
+// and a notice that the page is not public; public answers never depend on who
+// asks.
+//
+// A contest with a merge list in the site configuration is a combined one: the
+// listed contests are loaded and the later ones merged into the first, whose name,
+// times and freeze the combined contest has; a judge of the first contest is a
+// judge of the combined one. A user of several of them shows once, and the merge's
+// warning about such a user is written once per id.
 //
 // Every failure ends with an error page and exit status 1; a failure found
 // before the page begins also sets the HTTP status of the answer.
@@ -40,6 +56,7 @@
 #include "ejudge/contest_load.h"
 #include "ejudge/ej_runlog.h"
 #include "ejudge/serve_cfg.h"
+#include "site/coach_list.h"
 #include "site/site_config.h"
 #include "web/cgi_params.h"
 #include "web/contest_type.h"
@@ -49,12 +66,14 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <set>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -64,6 +83,11 @@ namespace
 {
 
 const int max_contest_number = 999999; // ejudge names contests with six digits
+const int max_merged = 100;            // contests of one merge list
+
+const char jury_notice[] =
+    "<p class=\"jury\"><b>Jury's view</b>: every run counts, the freeze included. "
+    "This page is not public.</p>";
 
 struct contest_deleter {
     void operator()(contest *c) const
@@ -261,8 +285,8 @@ int place_eliminations(contest *c)
 }
 
 // Sources are private until the results are final: the contest is over and its
-// freeze has lifted.
-int show_submit(contest *c, const contest_clock &k)
+// freeze has lifted. The jury sees them at any time.
+int show_submit(contest *c, const contest_clock &k, bool jury)
 {
     char value[32] = "";
     getcgikey(value, params, n_params, "submit");
@@ -271,7 +295,7 @@ int show_submit(contest *c, const contest_clock &k)
         return fail("400 Bad Request", "Bad submit number!");
     if (!submit_index_valid(c, index))
         return fail("404 Not Found", "No such submission!");
-    if (!k.final_results)
+    if (!k.final_results && !jury)
         return fail("403 Forbidden", "Sources are shown once the contest is over!");
     if (!submit_source_readable(c, index))
         return fail("404 Not Found", "No submission source!");
@@ -292,17 +316,143 @@ int requested_format()
     return -1;
 }
 
-// The JSON scoreboard; its event_id changes whenever the runlog does.
+// The view the request asks for: 0 the public one, 1 the jury's, -1 a view the
+// program does not know.
+int requested_view()
+{
+    char value[16] = "";
+    if (getcgikey(value, params, n_params, "view") != 0)
+        return 0;
+    if (std::string(value) == "jury")
+        return 1;
+    if (std::string(value) == "public")
+        return 0;
+    return -1;
+}
+
+// Lets a judge of contest `judged` in: REMOTE_USER set and listed as a cap of the
+// contest. Returns 0 when let in, with the jury's answer headers begun; else the
+// exit status of the refused request.
+int admit_jury(int judged)
+{
+    const char *login = std::getenv("REMOTE_USER");
+    if (!login || !*login)
+        return fail("401 Unauthorized", "The jury's view needs a login!");
+    if (is_coach(judged, login) != 1)
+        return fail("403 Forbidden", "This login is not a judge of the contest!");
+    if (in_cgi && !qor_html_started)
+        std::printf("Cache-Control: private, no-store\n");
+    qor_page_notice = jury_notice;
+    qor_view = "jury";
+    return 0;
+}
+
+// The runlogs read for the answer: the latest modification time and the total
+// size, from which the scoreboard's event_id is made.
+struct runlog_stamp {
+    long long mtime = 0;
+    long long size = 0;
+};
+runlog_stamp runlogs;
+
+// Loads ejudge contest `number` into c. Returns 0, or the exit status of a
+// contest that cannot be read.
+int load_contest(contest *c, int number)
+{
+    char number_text[16];
+    std::snprintf(number_text, sizeof number_text, "%d", number);
+    const int loaded = ej_read_problemset(number_text, c);
+    if (loaded == -2 && ej_too_large.what) {
+        char message[128];
+        std::snprintf(message, sizeof message, "Contest too large: %lld %s, at most %d",
+                      ej_too_large.count, ej_too_large.what, ej_too_large.limit);
+        return fail("500 Internal Server Error", message);
+    }
+    if (loaded < 0)
+        return fail("500 Internal Server Error", "Cannot read the contest!");
+    struct stat st {
+    };
+    if (c->runlog_path[0] && stat(c->runlog_path, &st) == 0) {
+        runlogs.mtime = std::max(runlogs.mtime, static_cast<long long>(st.st_mtime));
+        runlogs.size += static_cast<long long>(st.st_size);
+    }
+    return 0;
+}
+
+// Runs qor_join_contests with the error stream caught, and writes on to the real
+// one only the lines not written before: a user id present in several contests
+// is warned about once. Returns what the merge returns.
+int join_warning_once(contest *source, contest *target, std::set<std::string> &written)
+{
+    std::fflush(stderr);
+    FILE *caught = std::tmpfile();
+    const int saved = caught ? ::dup(STDERR_FILENO) : -1;
+    if (saved < 0 || ::dup2(::fileno(caught), STDERR_FILENO) < 0) {
+        if (saved >= 0)
+            ::close(saved);
+        if (caught)
+            std::fclose(caught);
+        return qor_join_contests(source, target);
+    }
+    const int joined = qor_join_contests(source, target);
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    std::rewind(caught);
+    std::string line;
+    for (int ch; (ch = std::fgetc(caught)) != EOF;) {
+        line += static_cast<char>(ch);
+        if (ch != '\n')
+            continue;
+        if (written.insert(line).second)
+            std::fputs(line.c_str(), stderr);
+        line.clear();
+    }
+    if (!line.empty() && written.insert(line).second)
+        std::fputs(line.c_str(), stderr);
+    std::fclose(caught);
+    return joined;
+}
+
+// Loads the contests of a merge list into c: the first as it is, every later one
+// merged into it. Returns 0, or the exit status of a failed request.
+int load_merged(contest *c, const int *ids, int count)
+{
+    const int first = load_contest(c, ids[0]);
+    if (first != 0)
+        return first;
+    std::set<std::string> written;
+    for (int i = 1; i < count; ++i) {
+        const contest_ptr other(new_contest());
+        if (!other)
+            return fail("500 Internal Server Error", "Out of memory!");
+        const int loaded = load_contest(other.get(), ids[i]);
+        if (loaded != 0)
+            return loaded;
+        const int joined = join_warning_once(other.get(), c, written);
+        char message[160];
+        if (joined == -1) {
+            std::snprintf(message, sizeof message,
+                          "The problems of contest %d do not match those of contest %d!", ids[i],
+                          ids[0]);
+            return fail("500 Internal Server Error", message);
+        }
+        if (joined < 0) {
+            std::snprintf(message, sizeof message, "Merged contest too large at contest %d!",
+                          ids[i]);
+            return fail("500 Internal Server Error", message);
+        }
+    }
+    return 0;
+}
+
+// The JSON scoreboard; its event_id changes whenever a runlog read for it does.
 int show_json(contest *c, const contest_clock &k)
 {
     sort_users(c);
     set_places(c);
-    struct stat st {
-    };
-    char event_id[64] = "0-0";
-    if (c->runlog_path[0] && stat(c->runlog_path, &st) == 0)
-        std::snprintf(event_id, sizeof event_id, "%lld-%lld", static_cast<long long>(st.st_mtime),
-                      static_cast<long long>(st.st_size));
+    char event_id[64];
+    std::snprintf(event_id, sizeof event_id, "%lld-%lld", runlogs.mtime, runlogs.size);
     if (in_cgi && !qor_html_started) {
         std::printf("Content-type: application/json\n\n");
         qor_html_started = 1;
@@ -349,27 +499,39 @@ int run()
     const int format = requested_format();
     if (format < 0)
         return fail("400 Bad Request", "Unknown format!");
+    const int view = requested_view();
+    if (view < 0)
+        return fail("400 Bad Request", "Unknown view!");
+    int merged[max_merged];
+    const int listed = seek_contest_merge(number, merged, max_merged);
+    if (listed < 0)
+        return fail("500 Internal Server Error", "Bad merge list!");
+    const int n_merged = listed > 0 ? listed : 1;
+    if (listed == 0)
+        merged[0] = number;
+    const bool jury = view == 1;
+    if (jury) {
+        const int refused = admit_jury(merged[0]);
+        if (refused != 0)
+            return refused;
+    }
 
     // the page needs no checkers: reading them would only fill the server's log
     ej_identify_checkers = 0;
     const contest_ptr c(new_contest());
     if (!c)
         return fail("500 Internal Server Error", "Out of memory!");
-    char number_text[16];
-    std::snprintf(number_text, sizeof number_text, "%d", number);
-    const int loaded = ej_read_problemset(number_text, c.get());
-    if (loaded == -2 && ej_too_large.what) {
-        char message[128];
-        std::snprintf(message, sizeof message, "Contest too large: %lld %s, at most %d",
-                      ej_too_large.count, ej_too_large.what, ej_too_large.limit);
-        return fail("500 Internal Server Error", message);
-    }
-    if (loaded < 0)
-        return fail("500 Internal Server Error", "Cannot read the contest!");
+    const int loaded = load_merged(c.get(), merged, n_merged);
+    if (loaded != 0)
+        return loaded;
+    if (listed > 0)
+        c->contest_id = number; // the combined contest answers under its own number
     if (set_contest_type(c.get(), scoring) < 0)
         return fail("500 Internal Server Error", "A problem of this contest has no full score!");
     contest_clock clock{};
     contest_read_clock(c.get(), static_cast<long long>(std::time(nullptr)), &clock);
+    if (jury)
+        clock.in_fog = 0; // the jury sees through the freeze
     contest_apply_clock(c.get(), &clock);
     if (scoring == CONTEST_TSC && place_eliminations(c.get()) < 0)
         return fail("500 Internal Server Error", "Too many submissions!");
@@ -377,12 +539,12 @@ int run()
     calculate_problem_stats(c.get());
     set_scores(c.get());
 
-    own_path = std::string(qor_ownname ? qor_ownname : "") + "/" + number_text;
+    own_path = std::string(qor_ownname ? qor_ownname : "") + "/" + std::to_string(number);
     qor_ownname = own_path.c_str();
 
     char probe[2];
     if (getcgikey(probe, params, n_params, "submit") == 0)
-        return show_submit(c.get(), clock);
+        return show_submit(c.get(), clock, jury);
     if (format == 1)
         return show_json(c.get(), clock);
     return show_standings(c.get());

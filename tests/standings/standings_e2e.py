@@ -11,6 +11,10 @@ the shipped standings/lighttpd-standings.conf. A small wrapper configuration
 sets the port and the logs, includes the shipped file, and moves every path the
 shipped file names under the scratch root. Then it checks:
   - the pages and error pages over HTTP with curl (status, text),
+  - the jury's view behind the shipped mod_auth set-up, with the password file
+    the shipped file names moved under the scratch root: no credentials and
+    wrong ones get the server's 401, a judge the unfrozen table, a contestant
+    403, and the public page stays frozen whoever asks,
   - the standings and a submission as headless Chromium builds them (rows,
     places, classes, links, the source text), and writes screenshots,
   - that the program wrote no sanitizer report on its error stream.
@@ -22,7 +26,9 @@ or curl is not installed). KEEP_E2E_DIR=1 keeps the scratch directory.
 
 import argparse
 import atexit
+import base64
 import gzip
+import hashlib
 import html.parser
 import os
 import re
@@ -131,8 +137,9 @@ def png_file(path):
 
 
 def shipped_paths(shipped):
-    """The alias.url and setenv.add-environment pairs of the shipped file."""
-    aliases, env = [], []
+    """The alias.url and setenv.add-environment pairs and the password file of
+    the shipped file."""
+    aliases, env, userfile = [], [], None
     for line in read(shipped).splitlines():
         line = line.split("#", 1)[0]
         pairs = re.findall(r'"([^"]*)"\s*=>\s*"([^"]*)"', line)
@@ -140,17 +147,22 @@ def shipped_paths(shipped):
             aliases += pairs
         elif line.strip().startswith("setenv.add-environment"):
             env += pairs
-    return aliases, env
+        m = re.match(r'\s*auth\.backend\.htpasswd\.userfile\s*=\s*"([^"]*)"', line)
+        if m:
+            userfile = m.group(1)
+    return aliases, env, userfile
 
 
 def lighttpd_conf(root, port, docroot, shipped, fake_root, extra_env):
     """The wrapper: the test's port and logs, the shipped file, and its paths
     (those beginning with /) moved under fake_root for this server."""
-    aliases, env = shipped_paths(shipped)
+    aliases, env, userfile = shipped_paths(shipped)
 
     def rooted(path):
         return fake_root + path if path.startswith("/") else path
 
+    userfile_line = ('auth.backend.htpasswd.userfile = "%s"' % rooted(userfile)
+                     if userfile else "")
     alias_pairs = ", ".join('"%s" => "%s"' % (url, rooted(path)) for url, path in aliases)
     env_pairs = ", ".join('"%s" => "%s"' % (k, rooted(v)) for k, v in env)
     env_pairs += "".join(', "%s" => "%s"' % kv for kv in extra_env.items())
@@ -165,6 +177,7 @@ include "{shipped}"
 $SERVER["socket"] == "127.0.0.1:{port}" {{
     alias.url = ({alias_pairs})
     setenv.add-environment = ({env_pairs})
+    {userfile_line}
 }}
 """
 
@@ -180,14 +193,16 @@ def site_config(ejudge):
 <contest id="2" scoring="tsc"/>
 <contest id="3" scoring="cpr"/>
 <contest id="21" scoring="icpc"/>
+<contest id="22" scoring="icpc"/>
 </site>
 """
 
 
-def curl(curl_path, url, scratch):
+def curl(curl_path, url, scratch, *args):
     headers = os.path.join(scratch, "headers.txt")
     proc = subprocess.run([curl_path, "-sS", "--max-time", str(HTTP_TIMEOUT), "-D", headers,
-                           "-o", "-", url], capture_output=True, timeout=HTTP_TIMEOUT + 10)
+                           "-o", "-"] + list(args) + [url],
+                          capture_output=True, timeout=HTTP_TIMEOUT + 10)
     if proc.returncode != 0:
         return 0, "", proc.stderr.decode(errors="replace")
     lines = read(headers).splitlines()
@@ -337,6 +352,66 @@ def http_checks(curl_path, base, scratch):
     check(status == 200 and "text/css" in headers, "stylesheet served")
 
 
+# Logins of the password file: chief is a judge of contest 22, Ann one of its
+# contestants.
+JURY_LOGINS = {"chief": "s3cret-chief", "Ann": "apples-ann"}
+
+
+def htpasswd(logins):
+    """htpasswd lines with SHA-1 entries, which lighttpd's htpasswd backend reads."""
+    return "".join("%s:{SHA}%s\n" % (login, base64.b64encode(
+        hashlib.sha1(password.encode()).digest()).decode()) for login, password in logins.items())
+
+
+def jury_checks(curl_path, base, scratch):
+    jury = base + "/cgi-bin/standings/22?view=jury"
+    status, headers, body = curl(curl_path, jury, scratch)
+    check(status == 401, f"jury's view without credentials: HTTP 401 (got {status})")
+    check("www-authenticate: basic" in headers.lower(),
+          "jury's view without credentials: the server asks for a login")
+    check("QOR_Lib" not in body, "jury's view without credentials: the program is not run")
+    status, _, body = curl(curl_path, jury, scratch, "-u", "chief:wrong")
+    check(status == 401 and "QOR_Lib" not in body,
+          f"jury's view with a wrong password: the server's 401 (got {status})")
+
+    status, headers, body = curl(curl_path, jury, scratch, "-u", "chief:" + JURY_LOGINS["chief"])
+    check(status == 200, f"jury's view for a judge: HTTP 200 (got {status})")
+    check("cache-control: private, no-store" in headers.lower(),
+          "jury's view for a judge: Cache-Control: private, no-store")
+    check("<b>Jury's view</b>" in body and "not public" in body,
+          "jury's view for a judge: the page says it is the jury's view")
+    check("<center>Running: <b>04:30:00</b> of <b>05:00:00</b></center>" in body,
+          "jury's view for a judge: not frozen")
+    dom = parse(body)
+    check([r[1][-2:] for r in dom.rows] == [["2", "130"], ["2", "130"], ["2", "260"],
+                                             ["0", "0"]],
+          f"jury's view for a judge: the runs in the freeze count "
+          f"(got {[r[1][-2:] for r in dom.rows]})")
+    check(not any("frost" in r[2] for r in dom.rows), "jury's view for a judge: nothing pending")
+    status, headers, body = curl(curl_path, base + "/cgi-bin/standings/22?format=json&view=jury",
+                                 scratch, "-u", "chief:" + JURY_LOGINS["chief"])
+    check(status == 200 and '"num_pending": 1' not in body and "private, no-store" in headers,
+          f"jury's JSON for a judge: nothing pending (got {status})")
+
+    status, headers, body = curl(curl_path, jury, scratch, "-u", "Ann:" + JURY_LOGINS["Ann"])
+    check(status == 403, f"jury's view for a contestant: HTTP 403 (got {status})")
+    check("QOR_Lib ERROR: This login is not a judge of the contest!" in body,
+          "jury's view for a contestant: the program refuses the login")
+    # a view the server's pattern does not see (in a POST body, or encoded) reaches
+    # the program without a login, or is caught by the server
+    status, _, body = curl(curl_path, base + "/cgi-bin/standings/22", scratch, "-d", "view=jury")
+    check(status == 401 and "QOR_Lib ERROR: The jury's view needs a login!" in body,
+          f"jury's view asked for in a POST body: the program's 401 (got {status})")
+    status, _, body = curl(curl_path, base + "/cgi-bin/standings/22?view=%6Aury", scratch)
+    check(status == 401, f"jury's view with an encoded name: HTTP 401 (got {status})")
+
+    for who, args in [("nobody", []), ("a judge", ["-u", "chief:" + JURY_LOGINS["chief"]])]:
+        status, headers, body = curl(curl_path, base + "/cgi-bin/standings/22", scratch, *args)
+        check(status == 200 and "Running, frozen: <b>04:30:00</b>" in body
+              and "Jury's view" not in body and "private" not in headers.lower(),
+              f"public page asked for by {who}: frozen, public headers (got {status})")
+
+
 def browser_checks(browser, profile, base, source_dir, shots):
     cpr = parse(chromium(browser, profile, base + "/cgi-bin/standings", "--dump-dom"))
     check([r[1][0] for r in cpr.rows] == ["1", "2", "3", "4-5", "4-5"],
@@ -425,14 +500,17 @@ def main():
         packed.write(plain.read())
     os.remove(archived)  # the viewer must find 000008.gz by itself
     trees = os.path.join(args.source_dir, "tests/standings/trees/site")
-    shutil.copytree(os.path.join(trees, "judges/21"), os.path.join(ejudge, "judges/21"))
-    shutil.copy(os.path.join(trees, "data/contests/000021.xml"),
-                os.path.join(ejudge, "data/contests"))
+    for number in ("21", "22"):
+        shutil.copytree(os.path.join(trees, "judges", number),
+                        os.path.join(ejudge, "judges", number))
+        shutil.copy(os.path.join(trees, "data/contests/0000%s.xml" % number),
+                    os.path.join(ejudge, "data/contests"))
 
     fake_root = os.path.join(scratch, "root")
     for d in ("usr/lib/cgi-bin", "usr/share/qor", "etc/qor"):
         os.makedirs(os.path.join(fake_root, d))
     write(os.path.join(fake_root, "etc/qor/config.xml"), site_config(ejudge))
+    write(os.path.join(fake_root, "etc/qor/jury.htpasswd"), htpasswd(JURY_LOGINS))
     os.symlink(os.path.abspath(args.program),
                os.path.join(fake_root, "usr/lib/cgi-bin/standings"))
     shutil.copy(os.path.join(args.source_dir, "standings/standings.css"),
@@ -477,6 +555,7 @@ def main():
 
     base = "http://127.0.0.1:%d" % port
     http_checks(curl_path, base, scratch)
+    jury_checks(curl_path, base, scratch)
     browser_checks(browser, os.path.join(scratch, "chromium"), base, fixture,
                    args.screenshots or os.path.join(scratch, "screenshots"))
     server.stop()

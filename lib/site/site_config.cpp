@@ -197,6 +197,9 @@ int seek_contest_merge(const int contest_id, int *ids, const int capacity)
         }
         if (digits == 0 || digits > 6 || value == 0 || count >= capacity || !ids)
             return -1;
+        for (int i = 0; i < count; ++i)
+            if (ids[i] == value)
+                return -1; // a contest merged twice would count its runs twice
         ids[count++] = value;
         while (pos < list.size() && list[pos] == ' ')
             ++pos;

@@ -83,5 +83,6 @@ int seek_contest_id(int contest_id);
 // numbers are stored.
 // Returns how many the list holds (1 or more); 0 when the entry has no merge
 // attribute or no entry has the id; -1 when the list is empty, is not written
-// so, or holds more than capacity numbers (ids then unspecified).
+// so, names a contest twice, or holds more than capacity numbers (ids then
+// unspecified).
 int seek_contest_merge(int contest_id, int *ids, int capacity);

@@ -10,6 +10,8 @@
 #   - contests 2 to 5: one kind of entry past the capacity each (runs, users,
 #     languages in the runlog, problems in serve.cfg). The answer must be status
 #     500 with "Contest too large: ..." and nothing of a table.
+#   - contest 6: contests 7 and 8 merged, 60000 runs each, which fit one by one but
+#     not together: status 500 naming contest 8 and nothing of a table.
 # Exit status 0 when every check passes, 1 otherwise.
 set -u
 program=$1
@@ -36,6 +38,7 @@ cat >"$work/site.xml" <<XML
 <contest id="3" scoring="cpr"/>
 <contest id="4" scoring="cpr"/>
 <contest id="5" scoring="cpr"/>
+<contest id="6" scoring="icpc" merge="7,8"/>
 </site>
 XML
 
@@ -133,6 +136,17 @@ done <<CASES
 4 10 5 5 101 10 Contest too large: 101 languages, at most 100
 5 10 5 201 2 10 Contest too large: 201 problems, at most 200
 CASES
+
+make_contest 7 100 5 5 2 60000
+make_contest 8 100 5 5 2 60000
+request 6
+status=$?
+check "merged contest 6: exit status 1 (got $status)" "$([ "$status" -eq 1 ] && echo 0 || echo 1)"
+check "merged contest 6: HTTP status 500" \
+    "$(head -n 1 "$work/out" | grep -qx 'Status: 500 Internal Server Error' && echo 0 || echo 1)"
+check "merged contest 6: names contest 8" \
+    "$(grep -qF 'QOR_Lib ERROR: Merged contest too large at contest 8!' "$work/out" && echo 0 || echo 1)"
+check "merged contest 6: nothing of a table" "$(grep -qi '<table\|<tr' "$work/out" && echo 1 || echo 0)"
 
 [ "$failures" -eq 0 ] && echo "all checks passed" && exit 0
 echo "$failures check(s) failed"

@@ -225,6 +225,7 @@ TEST_F(SiteConfig, MergeLists)
         {"0,22", -1, {}},
         {"1000000", -1, {}},
         {"-3", -1, {}},
+        {"21,22,21", -1, {}},
         {"1,2,3,4,5", -1, {}}, // more than the caller's room
     };
     for (const merge_case &t : cases) {

@@ -379,6 +379,21 @@ int load_contest(contest *c, int number)
     return 0;
 }
 
+// What makes a line of the merge's error stream the same as another: the user id
+// of an "already added" warning (the name may differ from contest to contest), else
+// the whole line.
+std::string warning_key(const std::string &line)
+{
+    static const std::string tail = ") was already added!\n";
+    if (line.size() < tail.size() || line.compare(line.size() - tail.size(), tail.size(), tail))
+        return line;
+    const size_t end = line.size() - tail.size();
+    const size_t at = line.rfind("(id ", end);
+    if (at == std::string::npos)
+        return line;
+    return "id " + line.substr(at + 4, end - (at + 4));
+}
+
 // Runs qor_join_contests with the error stream caught, and writes on to the real
 // one only the lines not written before: a user id present in several contests
 // is warned about once. Returns what the merge returns.
@@ -404,11 +419,11 @@ int join_warning_once(contest *source, contest *target, std::set<std::string> &w
         line += static_cast<char>(ch);
         if (ch != '\n')
             continue;
-        if (written.insert(line).second)
+        if (written.insert(warning_key(line)).second)
             std::fputs(line.c_str(), stderr);
         line.clear();
     }
-    if (!line.empty() && written.insert(line).second)
+    if (!line.empty() && written.insert(warning_key(line)).second)
         std::fputs(line.c_str(), stderr);
     std::fclose(caught);
     return joined;

@@ -331,17 +331,17 @@ int requested_view()
 }
 
 // Lets a judge of contest `judged` in: REMOTE_USER set and listed as a cap of the
-// contest. Returns 0 when let in, with the jury's answer headers begun; else the
-// exit status of the refused request.
+// contest. Every answer to a jury request, a refusal too, is kept by no cache.
+// Returns 0 when let in; else the exit status of the refused request.
 int admit_jury(int judged)
 {
+    if (in_cgi && !qor_html_started)
+        std::printf("Cache-Control: private, no-store\n");
     const char *login = std::getenv("REMOTE_USER");
     if (!login || !*login)
         return fail("401 Unauthorized", "The jury's view needs a login!");
     if (is_coach(judged, login) != 1)
         return fail("403 Forbidden", "This login is not a judge of the contest!");
-    if (in_cgi && !qor_html_started)
-        std::printf("Cache-Control: private, no-store\n");
     qor_page_notice = jury_notice;
     qor_view = "jury";
     return 0;

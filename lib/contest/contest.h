@@ -86,19 +86,19 @@ template <int SLOTS> struct index_by_id {
 
 // Status codes of submissions, in the order of the verdict table `verdicts`.
 enum {
-    ST_OK = 0,       // accepted
-    ST_RT = 1,       // run-time error
-    ST_TL = 2,       // time limit
-    ST_ML = 3,       // memory limit
-    ST_PE = 4,       // presentation error
-    ST_WA = 5,       // wrong answer
-    ST_JE = 6,       // judge error (check failed)
-    ST_CE = 7,       // compile error
-    ST_PT = 8,       // partial solution
-    ST_NO = 9,       // "NO"
-    ST_HZ = 10,      // any other verdict
-    ST_AC = 11,      // accepted, counted like 0
-    ST_WT = 12,      // "WT"
+    ST_OK = 0,                // accepted
+    ST_RT = 1,                // run-time error
+    ST_TL = 2,                // time limit
+    ST_ML = 3,                // memory limit
+    ST_PE = 4,                // presentation error
+    ST_WA = 5,                // wrong answer
+    ST_JE = 6,                // judge error (check failed)
+    ST_CE = 7,                // compile error
+    ST_PT = 8,                // partial solution
+    ST_NO = 9,                // "NO"
+    ST_HZ = 10,               // any other verdict
+    ST_AC = 11,               // accepted, counted like 0
+    ST_WT = 12,               // "WT"
     ST_TSC_ELIMINATION = 100, // system event: TSC elimination
     ST_FREEZE = 101           // system event: standings freeze
 };
@@ -145,30 +145,20 @@ enum {
 };
 
 // Per-problem bits of a user (field pflags).
-enum {
-    pf_tried = 0x1,
-    pf_solved = 0x2,
-    pf_partial = 0x20,
-    pf_frozen = 0x40,
-    pf_first = 0x80
-};
+enum { pf_tried = 0x1, pf_solved = 0x2, pf_partial = 0x20, pf_frozen = 0x40, pf_first = 0x80 };
 
 // User bits (field flags); a new user has flags 1.
-enum {
-    uf_solver = 0x4,
-    uf_danger = 0x8,
-    uf_eliminated = 0x10
-};
+enum { uf_solver = 0x4, uf_danger = 0x8, uf_eliminated = 0x10 };
 
 struct user {
     int id;
     char name[256];
-    int score[MAX_PROBLEMS];      // integer score per problem index
-    int best_time[MAX_PROBLEMS];  // TSC: time of the best score
-    double dscore[MAX_PROBLEMS];  // real score per problem (CPR)
-    int time[MAX_PROBLEMS];       // time of the last counted or scoring submission
-    int attempts[MAX_PROBLEMS];   // counted submissions
-    int pflags[MAX_PROBLEMS];     // pf_ bits
+    int score[MAX_PROBLEMS];     // integer score per problem index
+    int best_time[MAX_PROBLEMS]; // TSC: time of the best score
+    double dscore[MAX_PROBLEMS]; // real score per problem (CPR)
+    int time[MAX_PROBLEMS];      // time of the last counted or scoring submission
+    int attempts[MAX_PROBLEMS];  // counted submissions
+    int pflags[MAX_PROBLEMS];    // pf_ bits
     int total_score;
     double total_dscore;
     int penalty; // seconds
@@ -310,10 +300,10 @@ struct contest {
     int (*close_printout)();
     int tsc_pending;
     int tsc_skip;
-    int cfg_fog_time;       // serve.cfg board_fog_time, seconds; -1 = not given
-    int cfg_unfog_time;     // serve.cfg board_unfog_time, seconds; -1 = not given
-    int header_fog;         // hf_ bits: the freeze lengths the runlog header gave
-    int ignore_ce;          // 1 when serve.cfg sets ignore_compile_errors
+    int cfg_fog_time;   // serve.cfg board_fog_time, seconds; -1 = not given
+    int cfg_unfog_time; // serve.cfg board_unfog_time, seconds; -1 = not given
+    int header_fog;     // hf_ bits: the freeze lengths the runlog header gave
+    int ignore_ce;      // 1 when serve.cfg sets ignore_compile_errors
     // The runlog ej_read_problemset read ("" = none): the contests directory and the
     // contest's directory (up to 999 characters each) and the file's own path fit.
     char runlog_path[2048];

@@ -272,7 +272,7 @@ class cfg_reader
     char default_in_[100] = "";
     char default_out_[100] = "";
     int tester_vm_ = 0;
-    int dropped_ = 0; // problem sections past the table
+    int dropped_ = 0;              // problem sections past the table
     int default_run_penalty_ = -1; // minutes; -1 = not given
 };
 

@@ -12,7 +12,10 @@ TEST(FieldCopy, CutsToFieldWidthAndReportsFullLength)
         size_t returned;
     };
     const copy_case cases[] = {
-        {"", "", 0}, {"abc", "abc", 3}, {"abcd", "abcd", 4}, {"abcde", "abcd", 5},
+        {"", "", 0},
+        {"abc", "abc", 3},
+        {"abcd", "abcd", 4},
+        {"abcde", "abcd", 5},
         {"\xc0\xc1\xc2\xc3\xc4\xc5", "\xc0\xc1\xc2\xc3", 6},
     };
     for (const auto &c : cases) {

@@ -62,7 +62,7 @@ TEST_F(UserRegistry, TeamPasswordScopes)
         {15, 7, 0, "untouched"},        // "15x" is nobody
         {123456789, 7, 0, "untouched"}, // nor is "1234567890123"
         {16, 7, 1, "noscope16"},        // a cntsinfo without contest number changes nothing
-        {17, 7, 1, ""},          // an empty plain password is the one found
+        {17, 7, 1, ""},                 // an empty plain password is the one found
         {17, 8, 1, "direct17"},
         {99, 7, 0, "untouched"},
     };

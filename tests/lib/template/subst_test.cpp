@@ -9,8 +9,8 @@
 
 #include "core/text_buf.h"
 #include "core/tracked_mem.h"
-#include "var_store_reset.h"
 #include "template/var_store.h"
+#include "var_store_reset.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // run_settings.h - the nine option settings of one logbridge run.
 //
-// main.cpp defines them and fills them from the command line before any phase
-// runs; the phases only read them. A flag option (use_logins, remove_empty,
+// run_settings.cpp defines them as 0; main.cpp fills them from the command line
+// before any phase runs; the phases only read them. A flag option (use_logins, remove_empty,
 // output_testsys, ejudge_import) is 1 when given. An option with an argument holds the position
 // of that argument in argv (always 2 or more), so a phase reads the text as
 // argv[setting]. 0 always means that the option was not given.

@@ -21,22 +21,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace bridge
-{
-
-// The settings of a run without options (main.cpp holds logbridge's own).
-int is_nametable = 0;
-int generate_langfile = 0;
-int use_logins = 0;
-int add_langinfo = 0;
-int is_startat = 0;
-int remove_empty = 0;
-int output_testsys = 0;
-int login_format = 0;
-int ejudge_import = 0;
-
-} // namespace bridge
-
 namespace
 {
 

@@ -82,10 +82,7 @@ int acm_print_user(contest *c, int user_index)
         return -1;
     const user &u = c->user_table[user_index];
     std::fputs("<tr class=\"stnd\"><td class=\"stnd\">", stdout);
-    if (u.place_from == u.place_to)
-        page_printf("<center>%d</center>", u.place_from);
-    else
-        page_printf("<center>%d-%d</center>", u.place_from, u.place_to);
+    print_place(u, "");
     print_name_cell(u);
     const int n_problems = shown_problems(c);
     for (int i = 0; i < n_problems; ++i)

@@ -95,10 +95,7 @@ int cpr_print_user(contest *c, int user_index)
     const bool finished = (c->flags & flag_finished) != 0;
     page_printf("<tr class=\"%s\"><td class=\"stnd\">",
                 (u.flags & uf_solver) ? "solver" : "stand01");
-    if (u.place_from == u.place_to)
-        page_printf("<center>%d</center>", u.place_from);
-    else
-        page_printf("<center>%d-%d</center>", u.place_from, u.place_to);
+    print_place(u, "");
     print_name_cell(u);
 
     const int n_problems = shown_problems(c);

@@ -78,10 +78,7 @@ int tsc_print_user(contest *c, int user_index)
     if (u.flags & uf_danger)
         row_class = "danger";
     page_printf("<tr class=\"%s\"><td class=\"stnd\">", row_class);
-    if (u.place_from == u.place_to)
-        page_printf("<center>%d.</center>", u.place_from);
-    else
-        page_printf("<center>%d-%d.</center>", u.place_from, u.place_to);
+    print_place(u, ".");
     print_name_cell(u);
 
     const int n_problems = shown_problems(c);

@@ -68,6 +68,16 @@ inline void print_empty_cell(const char *cell_class)
         page_printf("<td class=\"%s\"></td>", cell_class);
 }
 
+// Prints a row's place: "<center>P</center>", or "<center>FROM-TO</center>" for a
+// shared place; the TSC table puts a full stop after it (suffix ".").
+inline void print_place(const user &u, const char *suffix)
+{
+    if (u.place_from == u.place_to)
+        page_printf("<center>%d%s</center>", u.place_from, suffix);
+    else
+        page_printf("<center>%d-%d%s</center>", u.place_from, u.place_to, suffix);
+}
+
 // Ends a row's place cell and prints its name cell: "</td><td class="stnd">NAME</td>",
 // NAME as print_markup_text writes it.
 inline void print_name_cell(const user &u)

@@ -7,13 +7,16 @@
 // is negative or whose table is full is refused, so nothing is ever written past a
 // table.
 //
-// The id tables hash an id to a slot and probe linearly from there; the key kept
-// in a slot is the id + 1, so that a zeroed slot is free.
+// The id tables find an id's block in their directory and the id in the block's
+// page, or hash the id to a slot when its block has no page; both hashes probe
+// linearly from the first slot, and a key kept there is the block or id + 1, so
+// that a zeroed slot is free.
 #include "contest/contest.h"
 
 #include "core/field_copy.h"
 #include "core/tracked_mem.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -65,6 +68,33 @@ const char *ext_of(const char *short_name)
     return "txt";
 }
 
+// Binds the per-problem slots of u to column `column` of c's problem_cells and
+// makes every cell of it zero. A column an earlier fill used is cleared whole. A
+// fresh one is zero already: only the cells of the problems the contest has so far
+// are written, so that their pages are made writable at once rather than mapped
+// for the passes' first reads and faulted in again at their first writes.
+void bind_problem_slots(contest *c, user &u, int column)
+{
+    problem_cell *const first = &c->problem_cells[column];
+    const bool reused = column < c->problem_columns_used;
+    const int n_cleared = reused                 ? MAX_PROBLEMS
+                          : c->problem_count < 0 ? 0
+                                                 : std::min(c->problem_count, +MAX_PROBLEMS);
+    for (int j = 0; j < n_cleared; j++)
+        first[j * MAX_USERS] = problem_cell{};
+    if (!reused)
+        c->problem_columns_used = column + 1;
+    const auto bind = [first](auto &slots) { slots.column = first; };
+    bind(u.score);
+    bind(u.best_time);
+    bind(u.dscore);
+    bind(u.time);
+    bind(u.attempts);
+    bind(u.pflags);
+    bind(u.last_submit);
+    bind(u.pending);
+}
+
 const char *or_empty(const char *s)
 {
     return s ? s : "";
@@ -76,22 +106,43 @@ template <int SLOTS> int id_table<SLOTS>::find(int id, int missing) const
 {
     if (id < 0 || used == 0)
         return missing;
-    const slot &s = slots[slot_of(slots, id)];
-    return s.key != 0 ? s.value : missing;
+    const slot &entry = directory[slot_of(directory, id / ID_PAGE)];
+    const slot *s = nullptr;
+    if (entry.key != 0)
+        s = &pages[entry.value][id % ID_PAGE];
+    else if (hashed > 0)
+        s = &slots[slot_of(slots, id)];
+    return s && s->key != 0 ? s->value : missing;
 }
 
 template <int SLOTS> int id_table<SLOTS>::store(int id, int v)
 {
     if (id < 0)
         return -1;
-    slot &s = slots[slot_of(slots, id)];
-    if (s.key == 0) {
+    slot &entry = directory[slot_of(directory, id / ID_PAGE)];
+    slot *s;
+    bool paged = true;
+    if (entry.key != 0) {
+        s = &pages[entry.value][id % ID_PAGE];
+    } else if (pages_used < PAGES) {
+        s = &pages[pages_used][id % ID_PAGE];
+    } else {
+        s = &slots[slot_of(slots, id)];
+        paged = false;
+    }
+    if (s->key == 0) {
         if (used >= SLOTS / 4 * 3)
             return -1;
-        s.key = static_cast<unsigned>(id) + 1;
+        if (paged && entry.key == 0) {
+            entry.key = static_cast<unsigned>(id / ID_PAGE) + 1;
+            entry.value = pages_used++;
+        }
+        s->key = paged ? 1u : static_cast<unsigned>(id) + 1;
+        if (!paged)
+            hashed++;
         used++;
     }
-    s.value = v;
+    s->value = v;
     return 0;
 }
 
@@ -99,7 +150,12 @@ template <int SLOTS> void id_table<SLOTS>::clear()
 {
     if (used == 0)
         return;
-    std::memset(slots, 0, sizeof slots);
+    std::memset(directory, 0, sizeof directory);
+    std::memset(pages, 0, sizeof pages[0] * static_cast<size_t>(pages_used));
+    if (hashed > 0)
+        std::memset(slots, 0, sizeof slots);
+    pages_used = 0;
+    hashed = 0;
     used = 0;
 }
 
@@ -243,19 +299,11 @@ int contest_add_user(contest *c, int id, const char *name)
         return -1;
     if (c->user_by_id.ids.store(id, c->user_count) != 0)
         return -1;
-    user &u = c->user_table[c->user_count];
+    const int column = c->user_count;
+    user &u = c->user_table[column];
     u.id = id;
     copy_field(u.name, or_empty(name));
-    for (int j = 0; j < MAX_PROBLEMS; j++) {
-        u.attempts[j] = 0;
-        u.last_submit[j] = 0;
-        u.time[j] = 0;
-        u.best_time[j] = 0;
-        u.score[j] = 0;
-        u.pflags[j] = 0;
-        u.dscore[j] = 0.0;
-        u.pending[j] = 0;
-    }
+    bind_problem_slots(c, u, column);
     u.n_solved = 0;
     u.penalty = 0;
     u.n_counted = 0;

@@ -3,11 +3,12 @@
 // A contest lives in one tracked block (core/tracked_mem.h) obtained with
 // new_contest() and released with free_contest() (or qor_free(), see there) by
 // whoever created it. Its users, problems, languages and submissions are held by
-// value in tables sized for the largest contest, but the block is obtained zeroed
+// value in tables sized for the largest contest (the users' per-problem results in
+// a table of cells of their own, see problem_slots), but the block is obtained zeroed
 // from the system (qor_calloc), which hands out untouched pages for free: a
 // request only ever touches the entries it fills. Entries are found by id through
-// hash tables held in the record (id_table below), which take any non-negative
-// int as an id, so a lookup during the standings passes costs a hash probe.
+// tables held in the record (id_table below), which take any non-negative int as
+// an id, so a lookup during the standings passes costs two probes.
 // Loaders (contest_load.h, ej_runlog.h, serve_cfg.h) fill the record, the scoring
 // passes (standings_pass.h) compute on it, the pages and exporters print it.
 //
@@ -27,23 +28,37 @@ enum {
     GIVEN_PATH_SIZE = 1100   // a given source path keeps at most 1099 characters
 };
 
-// A lookup from ids (any int from 0 to INT_MAX) to int values, an open-addressing
-// hash table of SLOTS slots (a power of two) held by value. A zeroed table is
-// empty, so a fresh record needs no set-up, and only the slots of stored ids are
-// ever touched. It holds at most SLOTS * 3 / 4 ids.
+// A lookup from ids (any int from 0 to INT_MAX) to int values, held by value. Ids
+// are taken in blocks of ID_PAGE consecutive ids: the first SLOTS / ID_PAGE blocks
+// that get an id each get a page of ID_PAGE slots, one per id, found through a
+// small directory; the ids of later blocks go to an open-addressing hash table of
+// SLOTS slots. Sites number their users, problems and languages in runs (ejudge
+// numbers users across the installation, so a contest's users lie in a few ranges
+// of the whole), so a contest touches a few pages of a table whatever its
+// capacity, and an id is found in two steps. A zeroed table is empty, so a fresh
+// record needs no set-up, and only the slots of stored ids are ever touched. It
+// holds at most SLOTS * 3 / 4 ids.
 //   find(id, missing): the value stored for id, or `missing` when there is none
 //   (a negative id included);
 //   store(id, value): stores or replaces the value of id; 0, or -1 when id is
 //   negative or the table is full (nothing changes);
 //   clear(): forgets every id (touches the slots only when some are in use).
+enum { ID_PAGE = 256 };
+
 template <int SLOTS> struct id_table {
-    static_assert(SLOTS > 0 && (SLOTS & (SLOTS - 1)) == 0, "a power of two");
+    static_assert(SLOTS >= ID_PAGE && (SLOTS & (SLOTS - 1)) == 0,
+                  "a power of two, at least a page");
+    enum { PAGES = SLOTS / ID_PAGE, DIRECTORY = 2 * PAGES };
     struct slot {
-        unsigned key; // id + 1 of the id in the slot; 0 = free
-        int value;
+        unsigned key; // directory: block + 1; page: 1 when stored; hashed: id + 1; 0 = free
+        int value;    // directory: the block's page
     };
-    slot slots[SLOTS];
-    int used; // ids stored
+    slot directory[DIRECTORY]; // blocks (id / ID_PAGE) that have a page, hashed
+    slot pages[PAGES][ID_PAGE];
+    slot slots[SLOTS]; // ids of blocks without a page, hashed
+    int pages_used;
+    int hashed; // ids in slots
+    int used;   // ids stored
 
     int find(int id, int missing) const;
     int store(int id, int v);
@@ -150,27 +165,58 @@ enum { pf_tried = 0x1, pf_solved = 0x2, pf_partial = 0x20, pf_frozen = 0x40, pf_
 // User bits (field flags); a new user has flags 1.
 enum { uf_solver = 0x4, uf_danger = 0x8, uf_eliminated = 0x10 };
 
+// One user's results on one problem: the cells of the per-problem slots of a user
+// entry (see problem_slots below).
+struct problem_cell {
+    double dscore;
+    int score;
+    int best_time;
+    int time;
+    int attempts;
+    int pflags;
+    int last_submit;
+    int pending;
+};
+
+// A per-problem slot of a user entry: u.score[j] is the entry's score on problem
+// index j (0 .. MAX_PROBLEMS - 1), read and written as an array element would be.
+// The cells live in the record's problem_cells table, one column per user entry,
+// problem by problem, so the slots of the problems a contest has lie together
+// whatever the number of users, and those of the problems it lacks are never
+// touched. contest_add_user binds an entry to its column; the binding moves with
+// the entry when the table is sorted. An entry that was never added has no column
+// and its slots must not be used.
+template <typename T, T problem_cell::*FIELD> struct problem_slots {
+    problem_cell *column; // the entry's cell of problem index 0; null = unbound
+
+    T &operator[](int j) const
+    {
+        return column[static_cast<long>(j) * MAX_USERS].*FIELD;
+    }
+};
+
 struct user {
     int id;
     char name[256];
-    int score[MAX_PROBLEMS];     // integer score per problem index
-    int best_time[MAX_PROBLEMS]; // TSC: time of the best score
-    double dscore[MAX_PROBLEMS]; // real score per problem (CPR)
-    int time[MAX_PROBLEMS];      // time of the last counted or scoring submission
-    int attempts[MAX_PROBLEMS];  // counted submissions
-    int pflags[MAX_PROBLEMS];    // pf_ bits
+    problem_slots<int, &problem_cell::score> score;         // integer score per problem index
+    problem_slots<int, &problem_cell::best_time> best_time; // TSC: time of the best score
+    problem_slots<double, &problem_cell::dscore> dscore;    // real score per problem (CPR)
+    problem_slots<int, &problem_cell::time> time; // time of the last counted or scoring submission
+    problem_slots<int, &problem_cell::attempts> attempts; // counted submissions
+    problem_slots<int, &problem_cell::pflags> pflags;     // pf_ bits
     int total_score;
     double total_dscore;
     int penalty; // seconds
     int flags;   // uf_ bits
     int n_solved;
     int n_counted;
-    int last_submit[MAX_PROBLEMS]; // submit_table index of the last counted or scoring one
+    // submit_table index of the last counted or scoring one
+    problem_slots<int, &problem_cell::last_submit> last_submit;
     int place_from;
     int place_to;
     int tsc_total;
     int tsc_total_time;
-    int pending[MAX_PROBLEMS]; // runs in the freeze, counted for nobody
+    problem_slots<int, &problem_cell::pending> pending; // runs in the freeze, counted for nobody
 };
 
 struct problem {
@@ -309,6 +355,13 @@ struct contest {
     char runlog_path[2048];
     int fog_from; // the freeze: runs later than this (seconds from the start) are
                   // held back as ST_FREEZE would hold them; -1 = no freeze
+    // The cells of the users' per-problem slots, problem by problem:
+    // problem_cells[j * MAX_USERS + i] holds column i's results on problem index j.
+    // Columns below problem_columns_used may hold the results of an earlier fill
+    // (init_contest keeps them); contest_add_user clears a column it reuses, while a
+    // column never used is still zero.
+    int problem_columns_used;
+    problem_cell problem_cells[MAX_PROBLEMS * MAX_USERS];
 };
 
 // The moment (seconds from the contest start) at which each user id started, 0
@@ -347,7 +400,7 @@ struct start_moments {
 };
 extern start_moments starttime;
 
-// A new contest record in one zeroed tracked block (about 76 MB of address space,
+// A new contest record in one zeroed tracked block (about 93 MB of address space,
 // of which only the entries filled are ever touched), reset by init_contest.
 // Returns null when no memory is available. Release it with free_contest().
 contest *new_contest();
@@ -392,7 +445,8 @@ int contest_check_user(const contest *c, int id);
 
 // Adds user `id` with at most 255 characters of name (null: empty): the next entry
 // of user_table gets flags 1 and every per-problem slot, total, count and place 0,
-// and user_by_id[id] refers to it.
+// its per-problem slots are bound to a column of problem_cells of its own, and
+// user_by_id[id] refers to it.
 // Returns 0 when added; 1 when the id is already present (nothing changes);
 // -1 when the id is negative or user_table is full (nothing changes).
 int contest_add_user(contest *c, int id, const char *name);

@@ -101,29 +101,6 @@ bool icpc_verdict(int status)
     return status != ST_JE && status != ST_HZ;
 }
 
-// How many submissions ahead the passes ask for the user slots they will touch.
-constexpr int lookahead = 16;
-
-// Asks the processor for the slots of submission k's user on its problem, which a
-// pass reads and writes when it comes to k. Submissions are in time order, so
-// neighbours belong to users far apart in the table, and without this each of them
-// waits for memory. Nothing happens when k is past n or its user or problem is unknown.
-void prefetch_slots(const contest *c, int k, int n)
-{
-    if (k >= n)
-        return;
-    const submit &s = c->submit_table[k];
-    const user *const u = c->user_by_id[s.user_id];
-    const int p = c->problem_by_id[s.prob_id];
-    if (!u || p < 0 || p >= MAX_PROBLEMS)
-        return;
-    __builtin_prefetch(&u->pflags[p], 1);
-    __builtin_prefetch(&u->attempts[p], 1);
-    __builtin_prefetch(&u->time[p], 1);
-    __builtin_prefetch(&u->last_submit[p], 1);
-    __builtin_prefetch(&u->dscore[p], 1);
-}
-
 void apply_system_event(contest *c, const submit &s)
 {
     if (s.status == ST_FREEZE)
@@ -178,7 +155,6 @@ int calculate_problem_stats(contest *c)
 {
     const int n_submits = in_use(c->submit_count, MAX_SUBMITS);
     for (int k = 0; k < n_submits; k++) {
-        prefetch_slots(c, k + lookahead, n_submits);
         submit &s = c->submit_table[k];
         s.counted = 0;
         if (s.time > c->elapsed)
@@ -221,7 +197,6 @@ int set_scores(contest *c)
 {
     const int n_submits = in_use(c->submit_count, MAX_SUBMITS);
     for (int k = 0; k < n_submits; k++) {
-        prefetch_slots(c, k + lookahead, n_submits);
         const submit &s = c->submit_table[k];
         if (s.counted != 1)
             continue;

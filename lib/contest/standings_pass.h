@@ -35,9 +35,10 @@ int calculate_problem_stats(contest *c);
 int set_scores(contest *c);
 
 // Sorts user_table (entries 0 .. user_count - 1) with the installed cmp_users slot,
-// stably: users that compare equal keep their table order. A user entry is about
-// 6.7 KB, so the sort orders an index and then moves each entry at most once (a
-// full table moves about 67 MB, a few milliseconds); user_by_id is rebuilt so that
+// stably: users that compare equal keep their table order. The sort orders an
+// index and then moves each entry at most once (an entry of about 380 bytes; its
+// per-problem slots move with it, their cells stay where they are); user_by_id is
+// rebuilt so that
 // every user's id refers to its new entry. Use it instead of qsort on user_table,
 // which would move entries many times and leave user_by_id pointing at the old
 // places. Any comparator that answers consistently for the same pair is safe,

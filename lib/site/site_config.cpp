@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 char qor_config_path[1000] = "";
 
@@ -43,9 +44,10 @@ int cont_max_submits = 0;
 namespace
 {
 
-// The merge attribute of each cnf_contests entry, as written; "" when absent.
-// has_merge tells an empty attribute from an absent one.
-std::string cnf_merge[MAX_CNF_CONTESTS];
+// The merge attribute of each cnf_contests entry read so far, as written; "" when
+// absent. has_merge tells an empty attribute from an absent one. Grown with the
+// entries, so a program that never reads the file builds no strings.
+std::vector<std::string> cnf_merge;
 bool cnf_has_merge[MAX_CNF_CONTESTS];
 
 enum { ATTR_SIZE = 1000 };
@@ -100,6 +102,8 @@ void read_contest()
     else
         e.scoring = CONTEST_ACM;
     cnf_has_merge[n_contests] = get_attr_value("merge", text, sizeof text) != 0;
+    if (cnf_merge.size() <= static_cast<size_t>(n_contests))
+        cnf_merge.resize(static_cast<size_t>(n_contests) + 1);
     cnf_merge[n_contests] = cnf_has_merge[n_contests] ? text : "";
     attr_int_or_zero("tsc_waiting_time", &cont_tsc_waiting_time);
     attr_int_or_zero("tsc_percentage", &cont_tsc_percentage);

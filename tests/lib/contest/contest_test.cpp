@@ -89,7 +89,16 @@ TEST_F(Contest, CheckUserOnEmptyContestFindsNobody)
 
 TEST_F(Contest, AddUserResetsTheNewEntry)
 {
-    // The entry may hold the results of an earlier fill.
+    // The entry and its cells may hold the results of an earlier fill, problems
+    // the contest no longer has included.
+    ASSERT_EQ(0, contest_add_user(c, 3, "Earlier"));
+    for (int j = 0; j < MAX_PROBLEMS; j++) {
+        user &earlier = c->user_table[0];
+        earlier.score[j] = earlier.best_time[j] = earlier.time[j] = earlier.attempts[j] = 9;
+        earlier.pflags[j] = earlier.last_submit[j] = earlier.pending[j] = 9;
+        earlier.dscore[j] = 9.5;
+    }
+    init_contest(c);
     std::memset(&c->user_table[0], 0x5a, sizeof(user));
     ASSERT_EQ(0, contest_add_user(c, 7, "Team"));
     const user &u = c->user_table[0];
@@ -104,6 +113,7 @@ TEST_F(Contest, AddUserResetsTheNewEntry)
         ASSERT_EQ(0, u.attempts[j]);
         ASSERT_EQ(0, u.pflags[j]);
         ASSERT_EQ(0, u.last_submit[j]);
+        ASSERT_EQ(0, u.pending[j]);
     }
     EXPECT_EQ(0, u.total_score);
     EXPECT_EQ(0.0, u.total_dscore);

@@ -572,6 +572,29 @@ TEST_F(StandingsPass, EqualUsersShareARangeOfPlaces)
     }
 }
 
+TEST_F(StandingsPass, SortedUsersKeepTheirProblemSlots)
+{
+    acm();
+    add_users({40, 41, 42});
+    const int totals[] = {1, 3, 2};
+    for (int i = 0; i < 3; i++) {
+        user &t = c->user_table[i];
+        t.total_score = totals[i];
+        t.score[7] = t.id;
+        t.dscore[MAX_PROBLEMS - 1] = t.id + 0.5;
+    }
+    ASSERT_EQ(0, sort_users(c));
+    ASSERT_EQ(0, contest_add_user(c, 43, "after the sort"));
+    const int order[] = {41, 42, 40, 43};
+    for (int i = 0; i < 4; i++) {
+        SCOPED_TRACE(i);
+        const user &t = c->user_table[i];
+        EXPECT_EQ(order[i], t.id);
+        EXPECT_EQ(t.id == 43 ? 0 : t.id, t.score[7]);
+        EXPECT_EQ(t.id == 43 ? 0.0 : t.id + 0.5, t.dscore[MAX_PROBLEMS - 1]);
+    }
+}
+
 TEST_F(StandingsPass, PlacesOfFourUsers)
 {
     acm();

@@ -8,9 +8,7 @@
 // table.
 //
 // The id tables find an id's block in their directory and the id in the block's
-// page, or hash the id to a slot when its block has no page; both hashes probe
-// linearly from the first slot, and a key kept there is the block or id + 1, so
-// that a zeroed slot is free.
+// page, or hash the id to a slot when its block has no page (id_table::slot_in).
 #include "contest/contest.h"
 
 #include "core/field_copy.h"
@@ -27,24 +25,6 @@ const char verdicts[13][3] = {"OK", "RT", "TL", "ML", "PE", "WA", "JE",
 
 namespace
 {
-
-unsigned first_slot(int id, unsigned mask)
-{
-    unsigned h = static_cast<unsigned>(id) * 0x9E3779B1u;
-    h ^= h >> 15;
-    return h & mask;
-}
-
-// The slot of id in the table, or of the free slot where it would go.
-template <typename Slot, int SLOTS> unsigned slot_of(const Slot (&slots)[SLOTS], int id)
-{
-    const unsigned mask = SLOTS - 1;
-    const unsigned k = static_cast<unsigned>(id) + 1;
-    unsigned i = first_slot(id, mask);
-    while (slots[i].key != 0 && slots[i].key != k)
-        i = (i + 1) & mask;
-    return i;
-}
 
 static_assert(sizeof(contest) <= INT32_MAX, "a contest record fits one tracked block");
 
@@ -102,24 +82,11 @@ const char *or_empty(const char *s)
 
 } // namespace
 
-template <int SLOTS> int id_table<SLOTS>::find(int id, int missing) const
-{
-    if (id < 0 || used == 0)
-        return missing;
-    const slot &entry = directory[slot_of(directory, id / ID_PAGE)];
-    const slot *s = nullptr;
-    if (entry.key != 0)
-        s = &pages[entry.value][id % ID_PAGE];
-    else if (hashed > 0)
-        s = &slots[slot_of(slots, id)];
-    return s && s->key != 0 ? s->value : missing;
-}
-
 template <int SLOTS> int id_table<SLOTS>::store(int id, int v)
 {
     if (id < 0)
         return -1;
-    slot &entry = directory[slot_of(directory, id / ID_PAGE)];
+    slot &entry = directory[slot_in(directory, id / ID_PAGE)];
     slot *s;
     bool paged = true;
     if (entry.key != 0) {
@@ -127,7 +94,7 @@ template <int SLOTS> int id_table<SLOTS>::store(int id, int v)
     } else if (pages_used < PAGES) {
         s = &pages[pages_used][id % ID_PAGE];
     } else {
-        s = &slots[slot_of(slots, id)];
+        s = &slots[slot_in(slots, id)];
         paged = false;
     }
     if (s->key == 0) {

@@ -60,9 +60,32 @@ template <int SLOTS> struct id_table {
     int hashed; // ids in slots
     int used;   // ids stored
 
-    int find(int id, int missing) const;
+    int find(int id, int missing) const
+    {
+        if (id < 0 || used == 0)
+            return missing;
+        const slot &entry = directory[slot_in(directory, id / ID_PAGE)];
+        const slot *const s = entry.key != 0 ? &pages[entry.value][id % ID_PAGE]
+                              : hashed > 0   ? &slots[slot_in(slots, id)]
+                                             : nullptr;
+        return s && s->key != 0 ? s->value : missing;
+    }
     int store(int id, int v);
     void clear();
+
+    // The slot of key (not negative) in a hashed table of N slots, or of the free
+    // slot where it would go: the key kept in a slot is key + 1, so that a zeroed
+    // slot is free, and a probe goes on linearly from the first slot.
+    template <int N> static unsigned slot_in(const slot (&table)[N], int key)
+    {
+        const unsigned mask = N - 1;
+        const unsigned k = static_cast<unsigned>(key) + 1;
+        unsigned h = static_cast<unsigned>(key) * 0x9E3779B1u;
+        unsigned i = (h ^ (h >> 15)) & mask;
+        while (table[i].key != 0 && table[i].key != k)
+            i = (i + 1) & mask;
+        return i;
+    }
 };
 
 // problem_by_id and language_by_id: c->problem_by_id[id] reads the index of the

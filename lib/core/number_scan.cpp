@@ -25,15 +25,6 @@ size_t skip_space(const char *text, size_t pos)
 
 } // namespace
 
-int clamp_to_int(long long v)
-{
-    if (v > INT_MAX)
-        return INT_MAX;
-    if (v < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(v);
-}
-
 size_t skip_blanks(const char *text, size_t pos)
 {
     while (text[pos] != '\0' && static_cast<unsigned char>(text[pos]) <= ' ')

@@ -11,10 +11,14 @@
 // Internal to this repository.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 
 // Returns v clamped to the int range: INT_MAX above it, INT_MIN below it, else v.
-int clamp_to_int(long long v);
+inline int clamp_to_int(long long v)
+{
+    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+}
 
 // Returns the position of the first byte at or after text[pos] that is not a
 // blank, a blank being any byte from 1 to ' ' (the terminating zero stops it).

@@ -298,6 +298,38 @@ TEST_F(EjRunlog, ScoresAndMissingNumbers)
     EXPECT_EQ(0, c_->submit_table[2].test);
 }
 
+TEST_F(EjRunlog, NumbersReadAsTheDecimalReaderReadsThem)
+{
+    struct number_case {
+        const char *text;
+        int value;
+    };
+    const number_case cases[] = {
+        {"0", 0},
+        {"007", 7},
+        {"123456789", 123456789},
+        {"000000001", 1},
+        {"1234567890", 1234567890},
+        {"2147483648", INT_MAX},
+        {"99999999999", INT_MAX},
+        {"+7", 7},
+        {"-3", -3},
+        {"5x", 5},
+        {"2.5", 2},
+        {"12:00", 12},
+        {"x5", 0},
+        {"", 0},
+        {"-", 0},
+    };
+    std::string text = declarations;
+    for (const auto &t : cases)
+        text += run_line(std::string("status=\"WA\" test=\"") + t.text + "\"");
+    ASSERT_EQ(0, read_text(text));
+    ASSERT_EQ(static_cast<int>(std::size(cases)), c_->submit_count);
+    for (size_t k = 0; k < std::size(cases); k++)
+        EXPECT_EQ(cases[k].value, c_->submit_table[k].test) << cases[k].text;
+}
+
 TEST_F(EjRunlog, ArchivePathsUseBase32Directories)
 {
     struct path_case {

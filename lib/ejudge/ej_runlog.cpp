@@ -23,6 +23,7 @@
 #include "ejudge/ej_runlog.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -426,9 +427,15 @@ struct run_shape {
         size_t len = 0;              // of the name alone, at most 14
         int slot = -1;               // of run_attrs, -1 for a name it does not keep
 
-        // Whether p (at least 16 readable bytes) begins with name, '=' and '"'.
-        bool starts(const char *p) const
+        // Whether p, with `room` bytes before the end of its element, begins with
+        // name, '=' and '"'. With at least 16 bytes of room one masked comparison
+        // of 16 bytes tells; nearer the end (the last attribute of a line) the
+        // bytes that count are compared.
+        bool starts(const char *p, std::ptrdiff_t room) const
         {
+            if (room < 16)
+                return static_cast<std::ptrdiff_t>(len + 2) <= room &&
+                       std::memcmp(p, text, len + 2) == 0;
             uint64_t at[2];
             uint64_t want[2];
             uint64_t care[2];
@@ -480,7 +487,7 @@ bool plain_run(const char *line, size_t n, run_attrs &attrs, run_shape &shape)
         if (k >= XML_MAX_ATTRS)
             return false;
         int slot = -1;
-        if (k < shape.n && close - p >= 16 && shape.names[k].starts(p)) {
+        if (k < shape.n && shape.names[k].starts(p, close - p)) {
             // the name of the last line at this place: a name the walk would find
             slot = shape.names[k].slot;
             p += shape.names[k].len;

@@ -268,7 +268,6 @@ struct problem {
     int n_tried;
     int n_solved;
     int by_language[MAX_LANGUAGES];
-    int by_status_language[MAX_STATUS][MAX_LANGUAGES];
     double cpr_score;
     int full_score;
     int join_id;
@@ -276,6 +275,9 @@ struct problem {
     int acm_run_penalty;     // ICPC minutes per rejected run, when has_acm_run_penalty
     int has_acm_run_penalty; // 1 when serve.cfg gave acm_run_penalty
     int cfg_names;           // 1 when the names came from serve.cfg (C-escaped strings)
+    // Last, so that the rows of the statuses a contest has (the first ones, of the
+    // common verdicts) lie next to the fields it fills.
+    int by_status_language[MAX_STATUS][MAX_LANGUAGES];
 };
 
 struct language {

@@ -8,15 +8,27 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
-// Prints text on standard output with '<', '>' and '"' written as "&lt;", "&gt;"
-// and "&quot;", so that a team name, a problem name or a title can never open a
-// tag or end an attribute. '&' is printed as it stands: ejudge's files carry
-// character references such as "&amp;" that are meant to show as written.
-// A null text prints nothing.
+// The characters of contest data that the pages write as character references:
+// '<', '>' and '"' (as "&lt;", "&gt;" and "&quot;"), so that a team name, a problem
+// name or a title can never open a tag or end an attribute. '&' stays as it
+// stands: ejudge's files carry character references such as "&amp;" that are
+// meant to show as written.
+inline constexpr char markup_escaped[] = "<>\"";
+
+// Appends text to out with the characters of markup_escaped written as their
+// references. A null text appends nothing.
+inline void append_markup_text(std::string &out, const char *text)
+{
+    append_escaped(out, text, markup_escaped);
+}
+
+// Prints on standard output what append_markup_text appends. A null text prints
+// nothing.
 inline void print_markup_text(const char *text)
 {
-    print_escaped(text, "<>\"");
+    print_escaped(text, markup_escaped);
 }
 
 // Returns how many entries of the problem table a standings table shows: the

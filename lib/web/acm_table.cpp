@@ -13,49 +13,50 @@
 #include "web/web_tables_private.h"
 
 #include <cstdio>
+#include <string>
 
 namespace
 {
 
-void print_time(int t)
+void append_time(std::string &out, int t)
 {
-    page_printf("<br><font size=1>%02d:%02d</font>", t / 3600, t / 60 % 60);
+    page_format(out, "<br><font size=1>%02d:%02d</font>", t / 3600, t / 60 % 60);
 }
 
-void print_cell(const contest *c, const user &u, int i)
+void append_cell(std::string &out, const contest *c, const user &u, int i)
 {
     const int flags = u.pflags[i];
     const bool solved = (flags & pf_solved) != 0;
     const bool points = c->contest_type == CONTEST_ACM_SCORE;
     if (solved || (points && u.score[i] != 0)) {
-        page_printf("<td class=\"%s\"><center><font color=\"008800\">",
+        page_format(out, "<td class=\"%s\"><center><font color=\"008800\">",
                     (flags & pf_first) ? "opener" : "stnd");
         if (points)
-            page_printf(solved ? "<b>%d</b>" : "%d", u.score[i]);
+            page_format(out, solved ? "<b>%d</b>" : "%d", u.score[i]);
         else if (u.attempts[i] > 1)
-            page_printf("+%d", u.attempts[i] - 1);
+            page_format(out, "+%d", u.attempts[i] - 1);
         else
-            std::fputs("+", stdout);
-        std::fputs("</font>", stdout);
-        print_time(u.time[i]);
-        std::fputs("</center></td>", stdout);
+            out.append("+");
+        out.append("</font>");
+        append_time(out, u.time[i]);
+        out.append("</center></td>");
         return;
     }
     if (u.pending[i] > 0) {
-        page_printf("<td class=\"frost\" title=\" %d pending\"><center>", u.pending[i]);
+        page_format(out, "<td class=\"frost\" title=\" %d pending\"><center>", u.pending[i]);
         if (u.attempts[i] > 0)
-            page_printf("<font color=\"AA0000\">-%d</font> ", u.attempts[i]);
-        print_pending_mark(u.pending[i]);
-        std::fputs("</center></td>", stdout);
+            page_format(out, "<font color=\"AA0000\">-%d</font> ", u.attempts[i]);
+        append_pending_mark(out, u.pending[i]);
+        out.append("</center></td>");
         return;
     }
     if (u.attempts[i] == 0) {
-        print_empty_cell("stnd");
+        append_empty_cell(out, "stnd");
         return;
     }
-    page_printf("<td class=\"stnd\"><center><font color=\"AA0000\">-%d</font>", u.attempts[i]);
-    print_time(u.time[i]);
-    std::fputs("</center></td>", stdout);
+    page_format(out, "<td class=\"stnd\"><center><font color=\"AA0000\">-%d</font>", u.attempts[i]);
+    append_time(out, u.time[i]);
+    out.append("</center></td>");
 }
 
 } // namespace
@@ -81,17 +82,20 @@ int acm_print_user(contest *c, int user_index)
     if (user_index < 0 || user_index >= c->user_count || user_index >= MAX_USERS)
         return -1;
     const user &u = c->user_table[user_index];
-    std::fputs("<tr class=\"stnd\"><td class=\"stnd\">", stdout);
-    print_place(u, "");
-    print_name_cell(u);
+    std::string &row = start_row();
+    row.append("<tr class=\"stnd\"><td class=\"stnd\">");
+    append_place(row, u, "");
+    append_name_cell(row, u);
     const int n_problems = shown_problems(c);
     for (int i = 0; i < n_problems; ++i)
-        print_cell(c, u, i);
-    page_printf("<td class=\"stnd\"><b>%d</b></td>", u.total_score);
+        append_cell(row, c, u, i);
+    page_format(row, "<td class=\"stnd\"><b>%d</b></td>", u.total_score);
     if (c->contest_type == CONTEST_ICPC)
-        page_printf("<td class=\"stnd\">%d</td></tr>\n", u.penalty / 60);
+        page_format(row, "<td class=\"stnd\">%d</td></tr>\n", u.penalty / 60);
     else
-        page_printf("<td class=\"stnd\">%d'%02d\"</td></tr>\n", u.penalty / 60, u.penalty % 60);
+        page_format(row, "<td class=\"stnd\">%d'%02d\"</td></tr>\n", u.penalty / 60,
+                    u.penalty % 60);
+    write_row(row);
     return 0;
 }
 

@@ -27,8 +27,8 @@ int acm_print_header(contest *c);
 // Prints the row of the user at user_index of c->user_table: row class "stnd", the
 // place ("5" or "3-4"), the name, one cell per problem, the solved count (the
 // points for type 1) and the penalty: whole minutes for type 6, minutes'seconds"
-// for types 0 and 1. Returns 0; -1 with nothing printed when user_index is not a
-// user of c.
+// for types 0 and 1. The row is built in memory and goes out in one write.
+// Returns 0; -1 with nothing printed when user_index is not a user of c.
 int acm_print_user(contest *c, int user_index);
 
 // Prints the line "</table>". Returns 0.

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -49,19 +50,20 @@ double time_term(const contest *c, int t)
     return 1 - t / (c->duration * 4.0);
 }
 
-// Opens a link to the submission viewer: <a href="OWNNAME?submit=N">, with
-// "view=V&amp;" before submit when the page keeps a view.
-void print_viewer_link(int submit_index)
+// Appends the start of a link to the submission viewer:
+// <a href="OWNNAME?submit=N">, with "view=V&amp;" before submit when the page
+// keeps a view.
+void append_viewer_link(std::string &out, int submit_index)
 {
-    std::fputs("<a href=\"", stdout);
-    print_markup_text(qor_ownname);
-    std::fputs("?", stdout);
+    out.append("<a href=\"");
+    append_markup_text(out, qor_ownname);
+    out.append("?");
     if (qor_view && *qor_view) {
-        std::fputs("view=", stdout);
-        print_markup_text(qor_view);
-        std::fputs("&amp;", stdout);
+        out.append("view=");
+        append_markup_text(out, qor_view);
+        out.append("&amp;");
     }
-    page_printf("submit=%d\">", submit_index);
+    page_format(out, "submit=%d\">", submit_index);
 }
 
 } // namespace
@@ -93,10 +95,11 @@ int cpr_print_user(contest *c, int user_index)
         return -1;
     const user &u = c->user_table[user_index];
     const bool finished = (c->flags & flag_finished) != 0;
-    page_printf("<tr class=\"%s\"><td class=\"stnd\">",
+    std::string &row = start_row();
+    page_format(row, "<tr class=\"%s\"><td class=\"stnd\">",
                 (u.flags & uf_solver) ? "solver" : "stand01");
-    print_place(u, "");
-    print_name_cell(u);
+    append_place(row, u, "");
+    append_name_cell(row, u);
 
     const int n_problems = shown_problems(c);
     for (int i = 0; i < n_problems; ++i) {
@@ -104,41 +107,43 @@ int cpr_print_user(contest *c, int user_index)
         const int hours = t / 3600;
         const int minutes = t / 60 % 60;
         if (u.pflags[i] & pf_solved) {
-            page_printf("<td class=\"%s\" title=\"%.2f for %d submit(s) * %.2lf * X; X=%.2lf\">"
+            page_format(row,
+                        "<td class=\"%s\" title=\"%.2f for %d submit(s) * %.2lf * X; X=%.2lf\">"
                         "<center>",
                         (u.pflags[i] & pf_first) ? "opener" : "stnd", attempt_factor(u.attempts[i]),
                         u.attempts[i], time_term(c, t), c->problem_table[i].cpr_score);
             if (finished)
-                print_viewer_link(u.last_submit[i]);
-            page_printf("<font color=\"008800\">%.2lf</font><br><font size=1>%02d:%02d</font>",
+                append_viewer_link(row, u.last_submit[i]);
+            page_format(row, "<font color=\"008800\">%.2lf</font><br><font size=1>%02d:%02d</font>",
                         u.dscore[i], hours, minutes);
-            std::fputs(finished ? "</a></center></td>" : "</center></td>", stdout);
+            row.append(finished ? "</a></center></td>" : "</center></td>");
             continue;
         }
         const char *cell_class = (u.pflags[i] & pf_frozen) ? "frost" : "stnd";
         const int pending = u.pending[i];
         if (u.attempts[i] == 0 && pending > 0) {
-            page_printf("<td class=\"frost\"><center>");
-            print_pending_mark(pending);
-            std::fputs("</center></td>", stdout);
+            row.append("<td class=\"frost\"><center>");
+            append_pending_mark(row, pending);
+            row.append("</center></td>");
             continue;
         }
         if (u.attempts[i] == 0) {
-            print_empty_cell(cell_class);
+            append_empty_cell(row, cell_class);
             continue;
         }
-        page_printf("<td class=\"%s\"><center>", cell_class);
+        page_format(row, "<td class=\"%s\"><center>", cell_class);
         if (finished)
-            print_viewer_link(u.last_submit[i]);
-        page_printf("<font color=\"AA0000\">-%d</font>", u.attempts[i]);
+            append_viewer_link(row, u.last_submit[i]);
+        page_format(row, "<font color=\"AA0000\">-%d</font>", u.attempts[i]);
         if (pending > 0) {
-            std::fputs(" ", stdout);
-            print_pending_mark(pending);
+            row.append(" ");
+            append_pending_mark(row, pending);
         }
-        page_printf("<br><font size=1>%02d:%02d</font>", hours, minutes);
-        std::fputs(finished ? "</a></center></td>" : "</center></td>", stdout);
+        page_format(row, "<br><font size=1>%02d:%02d</font>", hours, minutes);
+        row.append(finished ? "</a></center></td>" : "</center></td>");
     }
-    page_printf("<td class=\"stnd\"><b>%.2lf</b></td></tr>\n", u.total_dscore);
+    page_format(row, "<td class=\"stnd\"><b>%.2lf</b></td></tr>\n", u.total_dscore);
+    write_row(row);
     return 0;
 }
 

@@ -25,7 +25,8 @@ int cpr_print_header(contest *c);
 // or "solver", the place ("5" or "3-4"), the name, one cell per problem ("opener"
 // for the first solver, "frost" for an unsolved problem submitted on during the
 // freeze) and the total. A solved cell's title shows the attempt factor (1.00 when
-// the attempt count is not positive), the time term and the worth.
+// the attempt count is not positive), the time term and the worth. The row is
+// built in memory and goes out in one write.
 // Returns 0; -1 with nothing printed when user_index is not a user of c.
 int cpr_print_user(contest *c, int user_index);
 

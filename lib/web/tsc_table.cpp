@@ -15,17 +15,18 @@
 #include "web/web_tables_private.h"
 
 #include <cstdio>
+#include <string>
 
 namespace
 {
 
-// " ?N" after a cell's result when runs of it are held back by the freeze.
-void print_pending_after(int pending)
+// Appends " ?N" after a cell's result when runs of it are held back by the freeze.
+void append_pending_after(std::string &out, int pending)
 {
     if (pending <= 0)
         return;
-    std::fputs(" ", stdout);
-    print_pending_mark(pending);
+    out.append(" ");
+    append_pending_mark(out, pending);
 }
 
 void print_elimination_line(const contest *c)
@@ -77,9 +78,10 @@ int tsc_print_user(contest *c, int user_index)
         row_class = "banned";
     if (u.flags & uf_danger)
         row_class = "danger";
-    page_printf("<tr class=\"%s\"><td class=\"stnd\">", row_class);
-    print_place(u, ".");
-    print_name_cell(u);
+    std::string &row = start_row();
+    page_format(row, "<tr class=\"%s\"><td class=\"stnd\">", row_class);
+    append_place(row, u, ".");
+    append_name_cell(row, u);
 
     const int n_problems = shown_problems(c);
     for (int i = 0; i < n_problems; ++i) {
@@ -91,33 +93,35 @@ int tsc_print_user(contest *c, int user_index)
             const char *cell_class = !solved && used_up ? "banned" : "stnd";
             if (!solved && pending > 0)
                 cell_class = "frost";
-            page_printf("<td class=\"%s\" title=\" %d submit(s)\"><center>", cell_class,
+            page_format(row, "<td class=\"%s\" title=\" %d submit(s)\"><center>", cell_class,
                         u.attempts[i]);
-            page_printf("<font color=\"008800\">%s%d%s</font>", solved ? "<b>" : "", u.score[i],
-                        solved ? "</b>" : "");
-            print_pending_after(solved ? 0 : pending);
-            page_printf("<br><font size=1>%02d:%02d:%02d</font></center></td>", t / 3600,
+            page_format(row, "<font color=\"008800\">%s%d%s</font>", solved ? "<b>" : "",
+                        u.score[i], solved ? "</b>" : "");
+            append_pending_after(row, solved ? 0 : pending);
+            page_format(row, "<br><font size=1>%02d:%02d:%02d</font></center></td>", t / 3600,
                         t / 60 % 60, t % 60);
         } else {
             const char *cell_class = pending > 0 ? "frost" : used_up ? "banned" : "stnd";
             if (u.attempts[i] != 0) {
-                page_printf("<td class=\"%s\"><center><font color=\"AA0000\">-%d</font>",
+                page_format(row, "<td class=\"%s\"><center><font color=\"AA0000\">-%d</font>",
                             cell_class, u.attempts[i]);
-                print_pending_after(pending);
-                page_printf("<br><font size=1>%02d:%02d:%02d</font></center></td>", t / 3600,
+                append_pending_after(row, pending);
+                page_format(row, "<br><font size=1>%02d:%02d:%02d</font></center></td>", t / 3600,
                             t / 60 % 60, t % 60);
             } else if (pending > 0) {
-                std::fputs("<td class=\"frost\"><center>", stdout);
-                print_pending_mark(pending);
-                std::fputs("</center></td>", stdout);
+                row.append("<td class=\"frost\"><center>");
+                append_pending_mark(row, pending);
+                row.append("</center></td>");
             } else {
-                print_empty_cell(cell_class);
+                append_empty_cell(row, cell_class);
             }
         }
     }
-    page_printf("<td class=\"stnd\"><b>%d</b></td><td class=\"stnd\"><b>%02d'%02d\"</b></td>"
+    page_format(row,
+                "<td class=\"stnd\"><b>%d</b></td><td class=\"stnd\"><b>%02d'%02d\"</b></td>"
                 "</tr>\n",
                 u.total_score, u.penalty / 60, u.penalty % 60);
+    write_row(row);
     return 0;
 }
 

@@ -23,7 +23,8 @@ int tsc_print_header(contest *c);
 
 // Prints the row of the user at user_index of c->user_table: row class "stnd",
 // "banned" (eliminated) or "danger" (in danger; wins over "banned"), the place
-// ("5." or "3-4."), the name, one cell per problem and the totals.
+// ("5." or "3-4."), the name, one cell per problem and the totals. The row is
+// built in memory and goes out in one write.
 // Returns 0; -1 with nothing printed when user_index is not a user of c.
 int tsc_print_user(contest *c, int user_index);
 

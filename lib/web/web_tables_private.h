@@ -69,39 +69,55 @@ inline void print_problem_heading(const problem &p)
     print_markup_text(p.short_name);
 }
 
-// Prints an empty problem cell: "<td></td>", or "<td class="CLASS"></td>" for a
+// Returns the text of the table row being built, emptied. A row printer builds its
+// whole row in it and hands it to write_row(); the string keeps its capacity from
+// row to row, so that a page allocates for its longest row only.
+inline std::string &start_row()
+{
+    static std::string row;
+    row.clear();
+    return row;
+}
+
+// Writes a built row on standard output in one write.
+inline void write_row(const std::string &row)
+{
+    std::fwrite(row.data(), 1, row.size(), stdout);
+}
+
+// Appends an empty problem cell: "<td></td>", or "<td class="CLASS"></td>" for a
 // class other than the plain "stnd" (which sets nothing a cell of the table does
 // not already have); the table's collapsed borders draw it without a filler.
-inline void print_empty_cell(const char *cell_class)
+inline void append_empty_cell(std::string &out, const char *cell_class)
 {
     if (std::strcmp(cell_class, "stnd") == 0)
-        std::fputs("<td></td>", stdout);
+        out.append("<td></td>");
     else
-        page_printf("<td class=\"%s\"></td>", cell_class);
+        page_format(out, "<td class=\"%s\"></td>", cell_class);
 }
 
-// Prints a row's place: "<center>P</center>", or "<center>FROM-TO</center>" for a
+// Appends a row's place: "<center>P</center>", or "<center>FROM-TO</center>" for a
 // shared place; the TSC table puts a full stop after it (suffix ".").
-inline void print_place(const user &u, const char *suffix)
+inline void append_place(std::string &out, const user &u, const char *suffix)
 {
     if (u.place_from == u.place_to)
-        page_printf("<center>%d%s</center>", u.place_from, suffix);
+        page_format(out, "<center>%d%s</center>", u.place_from, suffix);
     else
-        page_printf("<center>%d-%d%s</center>", u.place_from, u.place_to, suffix);
+        page_format(out, "<center>%d-%d%s</center>", u.place_from, u.place_to, suffix);
 }
 
-// Ends a row's place cell and prints its name cell: "</td><td class="stnd">NAME</td>",
-// NAME as print_markup_text writes it.
-inline void print_name_cell(const user &u)
+// Ends a row's place cell and appends its name cell:
+// "</td><td class="stnd">NAME</td>", NAME as append_markup_text writes it.
+inline void append_name_cell(std::string &out, const user &u)
 {
-    std::fputs("</td><td class=\"stnd\">", stdout);
-    print_markup_text(u.name);
-    std::fputs("</td>", stdout);
+    out.append("</td><td class=\"stnd\">");
+    append_markup_text(out, u.name);
+    out.append("</td>");
 }
 
-// Prints the mark of a cell's runs held back by the freeze: "?N" in the pending
+// Appends the mark of a cell's runs held back by the freeze: "?N" in the pending
 // colour. The cell carries the class "frost".
-inline void print_pending_mark(int n)
+inline void append_pending_mark(std::string &out, int n)
 {
-    page_printf("<font color=\"0055AA\">?%d</font>", n);
+    page_format(out, "<font color=\"0055AA\">?%d</font>", n);
 }

@@ -1,8 +1,8 @@
 // web/page_printf.cpp - printf for the pages of lib/web, without its cost.
 //
 // The format is walked once. Literal text and the conversions done here go to a
-// sink: a block on the stack that is written to standard output when full and at
-// the end, or a string. A real number with a precision p of at most 4 is
+// block on the stack that is written to standard output, or appended to a string,
+// when full and at the end. A real number with a precision p of at most 4 is
 // multiplied by 10^p; where the product rounded to a double is too near a tie to
 // tell, the product is formed again in long double, which holds the product of a
 // double and 10^4 exactly (a 53-bit and a 10-bit significand), so rounding it to
@@ -20,54 +20,63 @@
 namespace
 {
 
-// Standard output through a block of the caller's stack.
-class stdout_sink
+// Text put a piece at a time, gathered in a block of the caller's stack and handed
+// on to Out (a write(text, n) member) when the block is full and at flush(): one
+// hand-over per block costs much less than one per piece.
+template <typename Out> class block_sink
 {
   public:
+    explicit block_sink(Out out) : out_(out) {}
     void put(const char *text, size_t n)
     {
         if (used_ + n > sizeof block_) {
             flush();
             if (n > sizeof block_) {
-                write(text, n);
+                out_.write(text, n);
                 return;
             }
         }
         std::memcpy(block_ + used_, text, n);
         used_ += n;
     }
-    // Writes what the block holds; false when standard output failed at any time.
-    bool flush()
+    // Hands on what the block holds.
+    void flush()
     {
-        write(block_, used_);
+        out_.write(block_, used_);
         used_ = 0;
-        return !failed_;
+    }
+    const Out &out() const
+    {
+        return out_;
     }
 
   private:
+    char block_[2048];
+    size_t used_ = 0;
+    Out out_;
+};
+
+// Standard output; failed tells whether a write to it failed at any time.
+struct stdout_out {
+    bool failed = false;
     void write(const char *text, size_t n)
     {
         if (n > 0 && std::fwrite(text, 1, n, stdout) != n)
-            failed_ = true;
+            failed = true;
     }
-
-    char block_[2048];
-    size_t used_ = 0;
-    bool failed_ = false;
 };
 
-class string_sink
-{
-  public:
-    explicit string_sink(std::string &out) : out_(out) {}
-    void put(const char *text, size_t n)
+struct string_out {
+    std::string *text;
+    void write(const char *more, size_t n)
     {
-        out_.append(text, n);
+        if (n > 0)
+            text->append(more, n);
     }
-
-  private:
-    std::string &out_;
 };
+
+using stdout_sink = block_sink<stdout_out>;
+using string_sink = block_sink<string_out>;
 
 // The decimal digits of v, written backwards ending at end. Returns their start.
 char *digits_before(char *end, unsigned long long v)
@@ -301,22 +310,24 @@ template <typename Sink> size_t format_to(Sink &out, const char *format, va_list
 
 int page_printf(const char *format, ...)
 {
-    stdout_sink out;
+    stdout_sink out{stdout_out{}};
     va_list args;
     va_start(args, format);
     const size_t n = format_to(out, format, args);
     va_end(args);
-    if (!out.flush())
+    out.flush();
+    if (out.out().failed)
         return -1;
     return n > static_cast<size_t>(std::numeric_limits<int>::max()) ? -1 : static_cast<int>(n);
 }
 
 int page_format(std::string &out, const char *format, ...)
 {
-    string_sink sink(out);
+    string_sink sink{string_out{&out}};
     va_list args;
     va_start(args, format);
     const size_t n = format_to(sink, format, args);
     va_end(args);
+    sink.flush();
     return static_cast<int>(n);
 }

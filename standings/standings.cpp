@@ -569,8 +569,11 @@ int run()
 
 int main()
 {
-    // a page is written in large pieces, not in thousands of small ones
-    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+    // A page is written in large pieces, not in thousands of small ones. The
+    // buffer is given: without one the C library takes the size the output file
+    // suggests, 4 KiB for a pipe, and writes a 280 KB page in 70 pieces.
+    static char page_buffer[1 << 16];
+    std::setvbuf(stdout, page_buffer, _IOFBF, sizeof page_buffer);
     if (accepts_gzip(std::getenv("HTTP_ACCEPT_ENCODING")))
         collect_page();
     qor_exit(run());

@@ -87,29 +87,32 @@ template <int SLOTS> int id_table<SLOTS>::store(int id, int v)
     if (id < 0)
         return -1;
     slot &entry = directory[slot_in(directory, id / ID_PAGE)];
-    slot *s;
-    bool paged = true;
-    if (entry.key != 0) {
-        s = &pages[entry.value][id % ID_PAGE];
-    } else if (pages_used < PAGES) {
-        s = &pages[pages_used][id % ID_PAGE];
-    } else {
-        s = &slots[slot_in(slots, id)];
-        paged = false;
-    }
-    if (s->key == 0) {
+    if (entry.key == 0 && pages_used < PAGES) {
+        // The first id of its block: the block gets the next page. The page is
+        // zero already (clear() leaves the pages it hands out again zeroed); it is
+        // written whole before any of its slots is read, so that its memory is
+        // made writable at once rather than mapped for a read and faulted in again
+        // at the first write.
         if (used >= SLOTS / 4 * 3)
             return -1;
-        if (paged && entry.key == 0) {
-            entry.key = static_cast<unsigned>(id / ID_PAGE) + 1;
-            entry.value = pages_used++;
-        }
-        s->key = paged ? 1u : static_cast<unsigned>(id) + 1;
+        std::memset(pages[pages_used], 0, sizeof pages[0]);
+        entry.key = static_cast<unsigned>(id / ID_PAGE) + 1;
+        entry.value = pages_used++;
+        pages[entry.value][id % ID_PAGE] = slot{1u, v};
+        used++;
+        return 0;
+    }
+    const bool paged = entry.key != 0;
+    slot &s = paged ? pages[entry.value][id % ID_PAGE] : slots[slot_in(slots, id)];
+    if (s.key == 0) {
+        if (used >= SLOTS / 4 * 3)
+            return -1;
+        s.key = paged ? 1u : static_cast<unsigned>(id) + 1;
         if (!paged)
             hashed++;
         used++;
     }
-    s->value = v;
+    s.value = v;
     return 0;
 }
 

@@ -249,7 +249,15 @@ class cfg_reader
     // Sections past the table's capacity are read into a scratch entry and dropped.
     problem &current()
     {
-        return stored() ? c_->problem_table[c_->problem_count] : scratch_;
+        return stored() ? c_->problem_table[c_->problem_count] : scratch();
+    }
+    // The scratch entry, made zeroed when first needed: most configurations never
+    // need its 12 KB.
+    problem &scratch()
+    {
+        if (!scratch_)
+            scratch_.reset(new problem{});
+        return *scratch_;
     }
     bool stored() const
     {
@@ -264,7 +272,7 @@ class cfg_reader
     void close_problem();
 
     contest *c_;
-    problem scratch_{};
+    std::unique_ptr<problem> scratch_;
     int problem_state_ = outside;
     int tester_state_ = 0;
     int default_vm_ = 0;
@@ -397,7 +405,7 @@ void cfg_reader::close_problem()
     }
     p.cfg_names = 1;
     if (!stored()) {
-        prepare_entry(scratch_);
+        prepare_entry(scratch());
         dropped_++;
         return;
     }

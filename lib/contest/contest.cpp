@@ -88,11 +88,10 @@ template <int SLOTS> int id_table<SLOTS>::store(int id, int v)
         return -1;
     slot &entry = directory[slot_in(directory, id / ID_PAGE)];
     if (entry.key == 0 && pages_used < PAGES) {
-        // The first id of its block: the block gets the next page. The page is
-        // zero already (clear() leaves the pages it hands out again zeroed); it is
-        // written whole before any of its slots is read, so that its memory is
-        // made writable at once rather than mapped for a read and faulted in again
-        // at the first write.
+        // The first id of its block: the block gets the next page, cleared here
+        // (it may hold the ids of a block before a clear()). Written whole before
+        // any of its slots is read, the page's memory is made writable at once
+        // rather than mapped for a read and faulted in again at the first write.
         if (used >= SLOTS / 4 * 3)
             return -1;
         std::memset(pages[pages_used], 0, sizeof pages[0]);
@@ -120,8 +119,7 @@ template <int SLOTS> void id_table<SLOTS>::clear()
 {
     if (used == 0)
         return;
-    std::memset(directory, 0, sizeof directory);
-    std::memset(pages, 0, sizeof pages[0] * static_cast<size_t>(pages_used));
+    std::memset(directory, 0, sizeof directory); // a page is cleared when handed out again
     if (hashed > 0)
         std::memset(slots, 0, sizeof slots);
     pages_used = 0;

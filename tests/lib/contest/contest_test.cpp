@@ -190,6 +190,23 @@ TEST_F(Contest, IdTablesFindEveryIdOfAFullTable)
     }
 }
 
+TEST_F(Contest, IdTablesForgetEveryIdWhenCleared)
+{
+    // A block that gets a page after a reset must not find the ids that an earlier
+    // block left in it, wherever they were kept.
+    for (const int id : {5, 300, 1000000, 2000000000})
+        ASSERT_EQ(0, contest_add_user(c, id, "before"));
+    for (int i = 0; i < 70; i++) // more blocks than pages: the last ones are hashed
+        ASSERT_EQ(0, contest_add_user(c, 5000000 + i * ID_PAGE, "spread"));
+    init_contest(c);
+    ASSERT_EQ(0, contest_add_user(c, 7 * ID_PAGE + 1, "after"));
+    for (const int id : {5, 300, 1000000, 2000000000, 7 * ID_PAGE + 5, 5000000 + 69 * ID_PAGE})
+        EXPECT_EQ(nullptr, c->user_by_id[id]) << id;
+    EXPECT_EQ(&c->user_table[0], c->user_by_id[7 * ID_PAGE + 1]);
+    EXPECT_EQ(0, contest_add_user(c, 5, "again"));
+    EXPECT_EQ(&c->user_table[1], c->user_by_id[5]);
+}
+
 TEST_F(Contest, IndexTablesBindAndRefuseWhenFull)
 {
     c->problem_by_id[2000000000] = 7;

@@ -88,35 +88,50 @@ char *digits_before(char *end, unsigned long long v)
     return end;
 }
 
+// The magnitude of v, INT_MIN and LLONG_MIN included.
+unsigned long long magnitude_of(long long v)
+{
+    return v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+}
+
+// An integer without its space padding: the sign, zeros after it up to zero_width
+// characters in all, and the digits, written backwards ending at end (room for
+// 21 bytes and zero_width). Returns their start.
+char *integer_before(char *end, bool negative, unsigned long long magnitude, int zero_width)
+{
+    char *start = digits_before(end, magnitude);
+    char *const first = end - zero_width + (negative ? 1 : 0);
+    while (start > first)
+        *--start = '0';
+    if (negative)
+        *--start = '-';
+    return start;
+}
+
+// The widest pad put_integer can write.
+constexpr int max_width = 64;
+
 // An integer conversion: sign and digits, padded to width with zeros after the
 // sign, or with spaces on the left (on the right with left_align).
 template <typename Sink>
 size_t put_integer(Sink &out, bool negative, unsigned long long magnitude, int width, bool zero_pad,
                    bool left_align)
 {
-    char buf[24];
+    char buf[24 + max_width];
     char *const end = buf + sizeof buf;
-    char *start = digits_before(end, magnitude);
-    const size_t n_digits = static_cast<size_t>(end - start);
-    const size_t n = n_digits + (negative ? 1 : 0);
+    char *const start =
+        integer_before(end, negative, magnitude, zero_pad && !left_align ? width : 0);
+    const size_t n = static_cast<size_t>(end - start);
     const size_t pad = width > 0 && static_cast<size_t>(width) > n ? width - n : 0;
-    static const char zeros[] = "0000000000000000000000000000000000000000000000000000000000000000";
     static const char spaces[] = "                                                                ";
-    static_assert(sizeof zeros == sizeof spaces, "one pad length");
-    if (pad > 0 && !left_align && !zero_pad)
+    static_assert(sizeof spaces == max_width + 1, "one pad length");
+    if (pad > 0 && !left_align)
         out.put(spaces, pad);
-    if (negative)
-        out.put("-", 1);
-    if (pad > 0 && !left_align && zero_pad)
-        out.put(zeros, pad);
-    out.put(start, n_digits);
+    out.put(start, n);
     if (pad > 0 && left_align)
         out.put(spaces, pad);
     return n + pad;
 }
-
-// The widest pad put_integer can write.
-constexpr int max_width = 64;
 
 // Writes "%.<precision>f" of x into buf (room for 24 bytes) when it can be done
 // here; returns the length, or 0 when vsnprintf() has to do it.
@@ -187,6 +202,17 @@ template <typename Sink> size_t put_rest(Sink &out, const char *format, va_list 
     return static_cast<size_t>(n);
 }
 
+// Puts what vsnprintf() prints for format and the arguments after it. Returns the
+// number of bytes put.
+template <typename Sink> size_t put_c_library(Sink &out, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const size_t n = put_rest(out, format, args);
+    va_end(args);
+    return n;
+}
+
 template <typename Sink> size_t format_to(Sink &out, const char *format, va_list args)
 {
     size_t total = 0;
@@ -204,17 +230,13 @@ template <typename Sink> size_t format_to(Sink &out, const char *format, va_list
         // the conversions of the tables first: %d, %s, %02d
         if (percent[1] == 'd') {
             const int v = va_arg(args, int);
-            const unsigned long long magnitude = v < 0 ? 0ull - static_cast<unsigned long long>(v)
-                                                       : static_cast<unsigned long long>(v);
-            total += put_integer(out, v < 0, magnitude, 0, false, false);
+            total += put_integer(out, v < 0, magnitude_of(v), 0, false, false);
             p = percent + 2;
             continue;
         }
         if (percent[1] == '0' && percent[2] == '2' && percent[3] == 'd') {
             const int v = va_arg(args, int);
-            const unsigned long long magnitude = v < 0 ? 0ull - static_cast<unsigned long long>(v)
-                                                       : static_cast<unsigned long long>(v);
-            total += put_integer(out, v < 0, magnitude, 2, true, false);
+            total += put_integer(out, v < 0, magnitude_of(v), 2, true, false);
             p = percent + 4;
             continue;
         }
@@ -254,9 +276,7 @@ template <typename Sink> size_t format_to(Sink &out, const char *format, va_list
             const long long v = longs == 0   ? va_arg(args, int)
                                 : longs == 1 ? va_arg(args, long)
                                              : va_arg(args, long long);
-            const unsigned long long magnitude = v < 0 ? 0ull - static_cast<unsigned long long>(v)
-                                                       : static_cast<unsigned long long>(v);
-            total += put_integer(out, v < 0, magnitude, width, zero_pad, left_align);
+            total += put_integer(out, v < 0, magnitude_of(v), width, zero_pad, left_align);
         } else if (conversion == 'u' && precision < 0) {
             const unsigned long long v = longs == 0   ? va_arg(args, unsigned)
                                          : longs == 1 ? va_arg(args, unsigned long)
@@ -330,4 +350,33 @@ int page_format(std::string &out, const char *format, ...)
     va_end(args);
     sink.flush();
     return static_cast<int>(n);
+}
+
+void page_put_int(std::string &out, long long v)
+{
+    char buf[24];
+    char *const end = buf + sizeof buf;
+    const char *const start = integer_before(end, v < 0, magnitude_of(v), 0);
+    out.append(start, static_cast<size_t>(end - start));
+}
+
+void page_put_int02(std::string &out, int v)
+{
+    char buf[24];
+    char *const end = buf + sizeof buf;
+    const char *const start = integer_before(end, v < 0, magnitude_of(v), 2);
+    out.append(start, static_cast<size_t>(end - start));
+}
+
+void page_put_fixed(std::string &out, double x, int precision)
+{
+    char buf[24];
+    const size_t n = fixed_point(x, precision, buf);
+    if (n > 0) {
+        out.append(buf, n);
+        return;
+    }
+    string_sink sink{string_out{&out}};
+    put_c_library(sink, "%.*f", precision, x);
+    sink.flush();
 }

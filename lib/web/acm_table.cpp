@@ -18,45 +18,53 @@
 namespace
 {
 
-void append_time(std::string &out, int t)
-{
-    page_format(out, "<br><font size=1>%02d:%02d</font>", t / 3600, t / 60 % 60);
-}
-
+// Appends problem i's cell of user u: the solved mark or the points with the
+// time, the rejected runs with the time of the last, the pending runs, or an
+// empty cell.
 void append_cell(std::string &out, const contest *c, const user &u, int i)
 {
     const int flags = u.pflags[i];
     const bool solved = (flags & pf_solved) != 0;
     const bool points = c->contest_type == CONTEST_ACM_SCORE;
     if (solved || (points && u.score[i] != 0)) {
-        page_format(out, "<td class=\"%s\"><center><font color=\"008800\">",
-                    (flags & pf_first) ? "opener" : "stnd");
-        if (points)
-            page_format(out, solved ? "<b>%d</b>" : "%d", u.score[i]);
-        else if (u.attempts[i] > 1)
-            page_format(out, "+%d", u.attempts[i] - 1);
-        else
-            out.append("+");
-        out.append("</font>");
-        append_time(out, u.time[i]);
-        out.append("</center></td>");
+        append_cell_start(out, (flags & pf_first) ? "opener" : "stnd");
+        append_literal(out, "<font color=\"008800\">");
+        if (points && solved) {
+            append_literal(out, "<b>");
+            page_put_int(out, u.score[i]);
+            append_literal(out, "</b>");
+        } else if (points) {
+            page_put_int(out, u.score[i]);
+        } else {
+            out.push_back('+');
+            if (u.attempts[i] > 1)
+                page_put_int(out, u.attempts[i] - 1);
+        }
+        append_literal(out, "</font>");
+        append_cell_time(out, u.time[i]);
+        append_literal(out, "</center></td>");
         return;
     }
     if (u.pending[i] > 0) {
-        page_format(out, "<td class=\"frost\" title=\" %d pending\"><center>", u.pending[i]);
-        if (u.attempts[i] > 0)
-            page_format(out, "<font color=\"AA0000\">-%d</font> ", u.attempts[i]);
+        append_literal(out, "<td class=\"frost\" title=\" ");
+        page_put_int(out, u.pending[i]);
+        append_literal(out, " pending\"><center>");
+        if (u.attempts[i] > 0) {
+            append_rejected_mark(out, u.attempts[i]);
+            out.push_back(' ');
+        }
         append_pending_mark(out, u.pending[i]);
-        out.append("</center></td>");
+        append_literal(out, "</center></td>");
         return;
     }
     if (u.attempts[i] == 0) {
         append_empty_cell(out, "stnd");
         return;
     }
-    page_format(out, "<td class=\"stnd\"><center><font color=\"AA0000\">-%d</font>", u.attempts[i]);
-    append_time(out, u.time[i]);
-    out.append("</center></td>");
+    append_cell_start(out, "stnd");
+    append_rejected_mark(out, u.attempts[i]);
+    append_cell_time(out, u.time[i]);
+    append_literal(out, "</center></td>");
 }
 
 } // namespace
@@ -83,18 +91,23 @@ int acm_print_user(contest *c, int user_index)
         return -1;
     const user &u = c->user_table[user_index];
     std::string &row = start_row();
-    row.append("<tr class=\"stnd\"><td class=\"stnd\">");
+    append_literal(row, "<tr class=\"stnd\"><td class=\"stnd\">");
     append_place(row, u, "");
     append_name_cell(row, u);
     const int n_problems = shown_problems(c);
     for (int i = 0; i < n_problems; ++i)
         append_cell(row, c, u, i);
-    page_format(row, "<td class=\"stnd\"><b>%d</b></td>", u.total_score);
-    if (c->contest_type == CONTEST_ICPC)
-        page_format(row, "<td class=\"stnd\">%d</td></tr>\n", u.penalty / 60);
-    else
-        page_format(row, "<td class=\"stnd\">%d'%02d\"</td></tr>\n", u.penalty / 60,
-                    u.penalty % 60);
+    // the score, and the penalty: minutes under ICPC rules, M'SS" otherwise
+    append_literal(row, "<td class=\"stnd\"><b>");
+    page_put_int(row, u.total_score);
+    append_literal(row, "</b></td><td class=\"stnd\">");
+    page_put_int(row, u.penalty / 60);
+    if (c->contest_type != CONTEST_ICPC) {
+        row.push_back('\'');
+        page_put_int02(row, u.penalty % 60);
+        row.push_back('"');
+    }
+    append_literal(row, "</td></tr>\n");
     write_row(row);
     return 0;
 }

@@ -63,7 +63,33 @@ void append_viewer_link(std::string &out, int submit_index)
         append_markup_text(out, qor_view);
         out.append("&amp;");
     }
-    page_format(out, "submit=%d\">", submit_index);
+    append_literal(out, "submit=");
+    page_put_int(out, submit_index);
+    append_literal(out, "\">");
+}
+
+// Ends a problem cell: the link to the submission viewer when the cell has one, the
+// centring and the cell.
+void append_cell_end(std::string &out, bool linked)
+{
+    if (linked)
+        append_literal(out, "</a></center></td>");
+    else
+        append_literal(out, "</center></td>");
+}
+
+// Appends the title of problem i's solved cell, how its points came about:
+// "F for N submit(s) * T * X; X=W", the attempt factor, the time term and the
+// worth with two decimals.
+void append_points_title(std::string &out, const contest *c, const user &u, int i)
+{
+    page_put_fixed(out, attempt_factor(u.attempts[i]), 2);
+    append_literal(out, " for ");
+    page_put_int(out, u.attempts[i]);
+    append_literal(out, " submit(s) * ");
+    page_put_fixed(out, time_term(c, u.time[i]), 2);
+    append_literal(out, " * X; X=");
+    page_put_fixed(out, c->problem_table[i].cpr_score, 2);
 }
 
 } // namespace
@@ -96,53 +122,54 @@ int cpr_print_user(contest *c, int user_index)
     const user &u = c->user_table[user_index];
     const bool finished = (c->flags & flag_finished) != 0;
     std::string &row = start_row();
-    page_format(row, "<tr class=\"%s\"><td class=\"stnd\">",
-                (u.flags & uf_solver) ? "solver" : "stand01");
+    if (u.flags & uf_solver)
+        append_literal(row, "<tr class=\"solver\"><td class=\"stnd\">");
+    else
+        append_literal(row, "<tr class=\"stand01\"><td class=\"stnd\">");
     append_place(row, u, "");
     append_name_cell(row, u);
 
     const int n_problems = shown_problems(c);
     for (int i = 0; i < n_problems; ++i) {
-        const int t = u.time[i];
-        const int hours = t / 3600;
-        const int minutes = t / 60 % 60;
         if (u.pflags[i] & pf_solved) {
-            page_format(row,
-                        "<td class=\"%s\" title=\"%.2f for %d submit(s) * %.2lf * X; X=%.2lf\">"
-                        "<center>",
-                        (u.pflags[i] & pf_first) ? "opener" : "stnd", attempt_factor(u.attempts[i]),
-                        u.attempts[i], time_term(c, t), c->problem_table[i].cpr_score);
+            append_titled_cell_start(row, (u.pflags[i] & pf_first) ? "opener" : "stnd");
+            append_points_title(row, c, u, i);
+            append_literal(row, "\"><center>");
             if (finished)
                 append_viewer_link(row, u.last_submit[i]);
-            page_format(row, "<font color=\"008800\">%.2lf</font><br><font size=1>%02d:%02d</font>",
-                        u.dscore[i], hours, minutes);
-            row.append(finished ? "</a></center></td>" : "</center></td>");
+            append_literal(row, "<font color=\"008800\">");
+            page_put_fixed(row, u.dscore[i], 2);
+            append_literal(row, "</font>");
+            append_cell_time(row, u.time[i]);
+            append_cell_end(row, finished);
             continue;
         }
         const char *cell_class = (u.pflags[i] & pf_frozen) ? "frost" : "stnd";
         const int pending = u.pending[i];
         if (u.attempts[i] == 0 && pending > 0) {
-            row.append("<td class=\"frost\"><center>");
+            append_cell_start(row, "frost");
             append_pending_mark(row, pending);
-            row.append("</center></td>");
+            append_literal(row, "</center></td>");
             continue;
         }
         if (u.attempts[i] == 0) {
             append_empty_cell(row, cell_class);
             continue;
         }
-        page_format(row, "<td class=\"%s\"><center>", cell_class);
+        append_cell_start(row, cell_class);
         if (finished)
             append_viewer_link(row, u.last_submit[i]);
-        page_format(row, "<font color=\"AA0000\">-%d</font>", u.attempts[i]);
+        append_rejected_mark(row, u.attempts[i]);
         if (pending > 0) {
-            row.append(" ");
+            row.push_back(' ');
             append_pending_mark(row, pending);
         }
-        page_format(row, "<br><font size=1>%02d:%02d</font>", hours, minutes);
-        row.append(finished ? "</a></center></td>" : "</center></td>");
+        append_cell_time(row, u.time[i]);
+        append_cell_end(row, finished);
     }
-    page_format(row, "<td class=\"stnd\"><b>%.2lf</b></td></tr>\n", u.total_dscore);
+    append_literal(row, "<td class=\"stnd\"><b>");
+    page_put_fixed(row, u.total_dscore, 2);
+    append_literal(row, "</b></td></tr>\n");
     write_row(row);
     return 0;
 }

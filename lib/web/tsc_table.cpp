@@ -25,7 +25,7 @@ void append_pending_after(std::string &out, int pending)
 {
     if (pending <= 0)
         return;
-    out.append(" ");
+    out.push_back(' ');
     append_pending_mark(out, pending);
 }
 
@@ -79,13 +79,14 @@ int tsc_print_user(contest *c, int user_index)
     if (u.flags & uf_danger)
         row_class = "danger";
     std::string &row = start_row();
-    page_format(row, "<tr class=\"%s\"><td class=\"stnd\">", row_class);
+    append_literal(row, "<tr class=\"");
+    row.append(row_class);
+    append_literal(row, "\"><td class=\"stnd\">");
     append_place(row, u, ".");
     append_name_cell(row, u);
 
     const int n_problems = shown_problems(c);
     for (int i = 0; i < n_problems; ++i) {
-        const int t = u.time[i];
         const bool used_up = u.attempts[i] == tsc_max_submits && !eliminated;
         const int pending = u.pending[i];
         if (u.score[i] != 0) {
@@ -93,34 +94,46 @@ int tsc_print_user(contest *c, int user_index)
             const char *cell_class = !solved && used_up ? "banned" : "stnd";
             if (!solved && pending > 0)
                 cell_class = "frost";
-            page_format(row, "<td class=\"%s\" title=\" %d submit(s)\"><center>", cell_class,
-                        u.attempts[i]);
-            page_format(row, "<font color=\"008800\">%s%d%s</font>", solved ? "<b>" : "",
-                        u.score[i], solved ? "</b>" : "");
+            append_titled_cell_start(row, cell_class);
+            row.push_back(' ');
+            page_put_int(row, u.attempts[i]);
+            append_literal(row, " submit(s)\"><center><font color=\"008800\">");
+            if (solved) {
+                append_literal(row, "<b>");
+                page_put_int(row, u.score[i]);
+                append_literal(row, "</b>");
+            } else {
+                page_put_int(row, u.score[i]);
+            }
+            append_literal(row, "</font>");
             append_pending_after(row, solved ? 0 : pending);
-            page_format(row, "<br><font size=1>%02d:%02d:%02d</font></center></td>", t / 3600,
-                        t / 60 % 60, t % 60);
+            append_cell_time_seconds(row, u.time[i]);
+            append_literal(row, "</center></td>");
         } else {
             const char *cell_class = pending > 0 ? "frost" : used_up ? "banned" : "stnd";
             if (u.attempts[i] != 0) {
-                page_format(row, "<td class=\"%s\"><center><font color=\"AA0000\">-%d</font>",
-                            cell_class, u.attempts[i]);
+                append_cell_start(row, cell_class);
+                append_rejected_mark(row, u.attempts[i]);
                 append_pending_after(row, pending);
-                page_format(row, "<br><font size=1>%02d:%02d:%02d</font></center></td>", t / 3600,
-                            t / 60 % 60, t % 60);
+                append_cell_time_seconds(row, u.time[i]);
+                append_literal(row, "</center></td>");
             } else if (pending > 0) {
-                row.append("<td class=\"frost\"><center>");
+                append_cell_start(row, "frost");
                 append_pending_mark(row, pending);
-                row.append("</center></td>");
+                append_literal(row, "</center></td>");
             } else {
                 append_empty_cell(row, cell_class);
             }
         }
     }
-    page_format(row,
-                "<td class=\"stnd\"><b>%d</b></td><td class=\"stnd\"><b>%02d'%02d\"</b></td>"
-                "</tr>\n",
-                u.total_score, u.penalty / 60, u.penalty % 60);
+    // the score, and the time in minutes and seconds
+    append_literal(row, "<td class=\"stnd\"><b>");
+    page_put_int(row, u.total_score);
+    append_literal(row, "</b></td><td class=\"stnd\"><b>");
+    page_put_int02(row, u.penalty / 60);
+    row.push_back('\'');
+    page_put_int02(row, u.penalty % 60);
+    append_literal(row, "\"</b></td></tr>\n");
     write_row(row);
     return 0;
 }

@@ -85,39 +85,97 @@ inline void write_row(const std::string &row)
     std::fwrite(row.data(), 1, row.size(), stdout);
 }
 
+// Appends the start of a problem cell and its centring: "<td class="CLASS"><center>".
+inline void append_cell_start(std::string &out, const char *cell_class)
+{
+    append_literal(out, "<td class=\"");
+    out.append(cell_class);
+    append_literal(out, "\"><center>");
+}
+
+// Appends the start of a problem cell with a title, "<td class="CLASS" title="; the
+// caller appends the title and ends the tag.
+inline void append_titled_cell_start(std::string &out, const char *cell_class)
+{
+    append_literal(out, "<td class=\"");
+    out.append(cell_class);
+    append_literal(out, "\" title=\"");
+}
+
 // Appends an empty problem cell: "<td></td>", or "<td class="CLASS"></td>" for a
 // class other than the plain "stnd" (which sets nothing a cell of the table does
 // not already have); the table's collapsed borders draw it without a filler.
 inline void append_empty_cell(std::string &out, const char *cell_class)
 {
-    if (std::strcmp(cell_class, "stnd") == 0)
-        out.append("<td></td>");
-    else
-        page_format(out, "<td class=\"%s\"></td>", cell_class);
+    if (std::strcmp(cell_class, "stnd") == 0) {
+        append_literal(out, "<td></td>");
+        return;
+    }
+    append_literal(out, "<td class=\"");
+    out.append(cell_class);
+    append_literal(out, "\"></td>");
 }
 
 // Appends a row's place: "<center>P</center>", or "<center>FROM-TO</center>" for a
 // shared place; the TSC table puts a full stop after it (suffix ".").
 inline void append_place(std::string &out, const user &u, const char *suffix)
 {
-    if (u.place_from == u.place_to)
-        page_format(out, "<center>%d%s</center>", u.place_from, suffix);
-    else
-        page_format(out, "<center>%d-%d%s</center>", u.place_from, u.place_to, suffix);
+    append_literal(out, "<center>");
+    page_put_int(out, u.place_from);
+    if (u.place_from != u.place_to) {
+        out.push_back('-');
+        page_put_int(out, u.place_to);
+    }
+    out.append(suffix);
+    append_literal(out, "</center>");
 }
 
 // Ends a row's place cell and appends its name cell:
 // "</td><td class="stnd">NAME</td>", NAME as append_markup_text writes it.
 inline void append_name_cell(std::string &out, const user &u)
 {
-    out.append("</td><td class=\"stnd\">");
+    append_literal(out, "</td><td class=\"stnd\">");
     append_markup_text(out, u.name);
-    out.append("</td>");
+    append_literal(out, "</td>");
 }
 
 // Appends the mark of a cell's runs held back by the freeze: "?N" in the pending
 // colour. The cell carries the class "frost".
 inline void append_pending_mark(std::string &out, int n)
 {
-    page_format(out, "<font color=\"0055AA\">?%d</font>", n);
+    append_literal(out, "<font color=\"0055AA\">?");
+    page_put_int(out, n);
+    append_literal(out, "</font>");
+}
+
+// Appends the mark of n rejected runs: "-N" in the rejection colour.
+inline void append_rejected_mark(std::string &out, int n)
+{
+    append_literal(out, "<font color=\"AA0000\">-");
+    page_put_int(out, n);
+    append_literal(out, "</font>");
+}
+
+// Appends a cell's time in hours and minutes under its result:
+// "<br><font size=1>HH:MM</font>", each at least two digits.
+inline void append_cell_time(std::string &out, int t)
+{
+    append_literal(out, "<br><font size=1>");
+    page_put_int02(out, t / 3600);
+    out.push_back(':');
+    page_put_int02(out, t / 60 % 60);
+    append_literal(out, "</font>");
+}
+
+// Appends a cell's time to the second under its result:
+// "<br><font size=1>HH:MM:SS</font>", each at least two digits.
+inline void append_cell_time_seconds(std::string &out, int t)
+{
+    append_literal(out, "<br><font size=1>");
+    page_put_int02(out, t / 3600);
+    out.push_back(':');
+    page_put_int02(out, t / 60 % 60);
+    out.push_back(':');
+    page_put_int02(out, t % 60);
+    append_literal(out, "</font>");
 }

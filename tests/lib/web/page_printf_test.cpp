@@ -175,4 +175,56 @@ TEST(PagePrintf, PrintsOnStandardOutputInOrder)
     EXPECT_EQ("<a>12:05 tx<b>" + long_text + "0.2a|0.12", printed);
 }
 
+// What append appends to a string that holds some text already.
+template <typename Append> std::string appended(Append append)
+{
+    std::string out = "before:";
+    append(out);
+    EXPECT_EQ("before:", out.substr(0, 7));
+    return out.substr(7);
+}
+
+TEST(PageAppenders, IntegersAsTheCLibraryPrintsThem)
+{
+    const int ints[] = {0,  1,  -1,  5,    -5,   9,         10,      -10,
+                        59, 99, 100, -100, 3599, 123456789, INT_MAX, INT_MIN};
+    for (const int i : ints) {
+        ASSERT_EQ(c_library("%d", i), appended([&](std::string &out) { page_put_int(out, i); }));
+        ASSERT_EQ(c_library("%02d", i),
+                  appended([&](std::string &out) { page_put_int02(out, i); }));
+    }
+    const long long longs[] = {INT_MAX + 1LL, INT_MIN - 1LL, LLONG_MAX, LLONG_MIN, -(1LL << 40)};
+    for (const long long v : longs)
+        ASSERT_EQ(c_library("%lld", v), appended([&](std::string &out) { page_put_int(out, v); }));
+}
+
+TEST(PageAppenders, FixedPointAsTheCLibraryPrintsIt)
+{
+    // beside the hard ones: more ties, both sides of 10^13 (where snprintf takes over),
+    // a huge number and a NaN, each with either sign
+    std::vector<double> xs = hard_doubles();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const double x : {0.995, 1e12 + 0.5, 1e13 - 0.5, 1e300, nan, -0.0049, 0.00005}) {
+        xs.push_back(x);
+        xs.push_back(-x);
+    }
+    for (const double x : xs)
+        for (int precision = 0; precision <= 4; ++precision)
+            ASSERT_EQ(c_library("%.*f", precision, x),
+                      appended([&](std::string &out) { page_put_fixed(out, x, precision); }))
+                << precision << " of " << x;
+    // "%.2f" takes a float as a double
+    for (const float f : {1.2f, 1.1f, 1.05f, 0.125f, 2.675f, 0.995f})
+        ASSERT_EQ(c_library("%.2f", f),
+                  appended([&](std::string &out) { page_put_fixed(out, f, 2); }))
+            << f;
+}
+
+TEST(PageAppenders, LiteralsWithoutTheirTerminator)
+{
+    EXPECT_EQ("<td class=\"stnd\">",
+              appended([](std::string &out) { append_literal(out, "<td class=\"stnd\">"); }));
+    EXPECT_EQ("", appended([](std::string &out) { append_literal(out, ""); }));
+}
+
 } // namespace

@@ -95,14 +95,18 @@ unsigned long long magnitude_of(long long v)
 }
 
 // An integer without its space padding: the sign, zeros after it up to zero_width
-// characters in all, and the digits, written backwards ending at end (room for
-// 21 bytes and zero_width). Returns their start.
-char *integer_before(char *end, bool negative, unsigned long long magnitude, int zero_width)
+// characters in all (at most N), and the digits, written at the end of buf.
+// Returns their start.
+template <size_t N>
+char *integer_before(char (&buf)[N], bool negative, unsigned long long magnitude, int zero_width)
 {
+    static_assert(N >= 24, "room for the sign and the digits of any magnitude");
+    std::memset(buf, '0', N); // the padding zeros, at once for any width
+    char *const end = buf + N;
     char *start = digits_before(end, magnitude);
-    char *const first = end - zero_width + (negative ? 1 : 0);
-    while (start > first)
-        *--start = '0';
+    char *const padded = end - zero_width + (negative ? 1 : 0);
+    if (start > padded)
+        start = padded;
     if (negative)
         *--start = '-';
     return start;
@@ -120,7 +124,7 @@ size_t put_integer(Sink &out, bool negative, unsigned long long magnitude, int w
     char buf[24 + max_width];
     char *const end = buf + sizeof buf;
     char *const start =
-        integer_before(end, negative, magnitude, zero_pad && !left_align ? width : 0);
+        integer_before(buf, negative, magnitude, zero_pad && !left_align ? width : 0);
     const size_t n = static_cast<size_t>(end - start);
     const size_t pad = width > 0 && static_cast<size_t>(width) > n ? width - n : 0;
     static const char spaces[] = "                                                                ";
@@ -133,13 +137,13 @@ size_t put_integer(Sink &out, bool negative, unsigned long long magnitude, int w
     return n + pad;
 }
 
-// Writes "%.<precision>f" of x into buf (room for 24 bytes) when it can be done
-// here; returns the length, or 0 when vsnprintf() has to do it.
-size_t fixed_point(double x, int precision, char *buf)
+// Writes "%.<precision>f" of x backwards ending at end (room for 24 bytes) when it
+// can be done here; returns its start, or null when vsnprintf() has to do it.
+char *fixed_point_before(char *end, double x, int precision)
 {
     if (std::numeric_limits<long double>::digits < 64 || !std::isfinite(x) ||
         std::fabs(x) >= 1e13 || precision < 0 || precision > 4)
-        return 0;
+        return nullptr;
     static const unsigned long long scale[] = {1, 10, 100, 1000, 10000};
     // Most numbers are far from a tie: the product rounded to a double lies within
     // half an ulp of the exact one, so when it is further than that from the next
@@ -157,26 +161,19 @@ size_t fixed_point(double x, int precision, char *buf)
         rounded = std::nearbyint(scaled);
     }
     const unsigned long long v = static_cast<unsigned long long>(std::fabs(rounded));
-    char digits[24];
-    char *const end = digits + sizeof digits;
-    char *const whole = digits_before(end - precision, v / scale[precision]);
-    unsigned long long fraction = v % scale[precision];
-    for (int i = 1; i <= precision; ++i) {
-        end[-i] = static_cast<char>('0' + fraction % 10);
-        fraction /= 10;
-    }
-    size_t n = 0;
-    if (std::signbit(x))
-        buf[n++] = '-';
-    const size_t n_whole = static_cast<size_t>(end - precision - whole);
-    std::memcpy(buf + n, whole, n_whole);
-    n += n_whole;
+    char *start = end;
     if (precision > 0) {
-        buf[n++] = '.';
-        std::memcpy(buf + n, end - precision, static_cast<size_t>(precision));
-        n += static_cast<size_t>(precision);
+        unsigned long long fraction = v % scale[precision];
+        for (int i = 0; i < precision; ++i) {
+            *--start = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        *--start = '.';
     }
-    return n;
+    start = digits_before(start, v / scale[precision]);
+    if (std::signbit(x))
+        *--start = '-';
+    return start;
 }
 
 // Hands format (the rest of a format, from a conversion on) and the arguments left
@@ -289,10 +286,12 @@ template <typename Sink> size_t format_to(Sink &out, const char *format, va_list
             const double x = va_arg(peek, double);
             va_end(peek);
             char buf[24];
-            const size_t n = fixed_point(x, precision < 0 ? 6 : precision, buf);
-            if (n > 0) {
+            char *const end = buf + sizeof buf;
+            const char *const start = fixed_point_before(end, x, precision < 0 ? 6 : precision);
+            if (start) {
                 va_arg(args, double);
-                out.put(buf, n);
+                const size_t n = static_cast<size_t>(end - start);
+                out.put(start, n);
                 total += n;
             } else {
                 done = false;
@@ -356,7 +355,7 @@ void page_put_int(std::string &out, long long v)
 {
     char buf[24];
     char *const end = buf + sizeof buf;
-    const char *const start = integer_before(end, v < 0, magnitude_of(v), 0);
+    const char *const start = integer_before(buf, v < 0, magnitude_of(v), 0);
     out.append(start, static_cast<size_t>(end - start));
 }
 
@@ -364,16 +363,16 @@ void page_put_int02(std::string &out, int v)
 {
     char buf[24];
     char *const end = buf + sizeof buf;
-    const char *const start = integer_before(end, v < 0, magnitude_of(v), 2);
+    const char *const start = integer_before(buf, v < 0, magnitude_of(v), 2);
     out.append(start, static_cast<size_t>(end - start));
 }
 
 void page_put_fixed(std::string &out, double x, int precision)
 {
     char buf[24];
-    const size_t n = fixed_point(x, precision, buf);
-    if (n > 0) {
-        out.append(buf, n);
+    char *const end = buf + sizeof buf;
+    if (const char *const start = fixed_point_before(end, x, precision)) {
+        out.append(start, static_cast<size_t>(end - start));
         return;
     }
     string_sink sink{string_out{&out}};

@@ -29,12 +29,8 @@ void append_cell(std::string &out, const contest *c, const user &u, int i)
     if (solved || (points && u.score[i] != 0)) {
         append_cell_start(out, (flags & pf_first) ? "opener" : "stnd");
         append_literal(out, "<font color=\"008800\">");
-        if (points && solved) {
-            append_literal(out, "<b>");
-            page_put_int(out, u.score[i]);
-            append_literal(out, "</b>");
-        } else if (points) {
-            page_put_int(out, u.score[i]);
+        if (points) {
+            append_points(out, u.score[i], solved);
         } else {
             out.push_back('+');
             if (u.attempts[i] > 1)

@@ -98,13 +98,7 @@ int tsc_print_user(contest *c, int user_index)
             row.push_back(' ');
             page_put_int(row, u.attempts[i]);
             append_literal(row, " submit(s)\"><center><font color=\"008800\">");
-            if (solved) {
-                append_literal(row, "<b>");
-                page_put_int(row, u.score[i]);
-                append_literal(row, "</b>");
-            } else {
-                page_put_int(row, u.score[i]);
-            }
+            append_points(row, u.score[i], solved);
             append_literal(row, "</font>");
             append_pending_after(row, solved ? 0 : pending);
             append_cell_time_seconds(row, u.time[i]);

@@ -148,6 +148,16 @@ inline void append_pending_mark(std::string &out, int n)
     append_literal(out, "</font>");
 }
 
+// Appends a cell's points, "N", or "<b>N</b>" in bold for a solved problem.
+inline void append_points(std::string &out, int points, bool bold)
+{
+    if (bold)
+        append_literal(out, "<b>");
+    page_put_int(out, points);
+    if (bold)
+        append_literal(out, "</b>");
+}
+
 // Appends the mark of n rejected runs: "-N" in the rejection colour.
 inline void append_rejected_mark(std::string &out, int n)
 {

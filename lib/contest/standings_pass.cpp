@@ -101,6 +101,43 @@ bool icpc_verdict(int status)
     return status != ST_JE && status != ST_HZ;
 }
 
+// How many submissions ahead the statistics pass asks for the cells it will touch.
+constexpr int lookahead = 16;
+
+// Whether the cells of the contest's users and problems are too many to stay in
+// the processor's caches (more than 8 MiB): submissions come in time order, so
+// neighbours belong to users far apart in the table, and each of them would then
+// wait for memory. A contest of a few thousand users stays below.
+bool cells_outgrow_caches(const contest *c)
+{
+    const long long cells = static_cast<long long>(in_use(c->user_count, MAX_USERS)) *
+                            in_use(c->problem_count, MAX_PROBLEMS);
+    return cells * static_cast<long long>(sizeof(problem_cell)) > 8ll << 20;
+}
+
+// Asks the processor for the user entry of submission k, which holds where the
+// user's cells are. Nothing happens when k is past n or its user is unknown.
+void prefetch_user(const contest *c, int k, int n)
+{
+    if (k < n)
+        if (const user *const u = c->user_by_id[c->submit_table[k].user_id])
+            __builtin_prefetch(&u->pflags);
+}
+
+// Asks the processor for the cell of submission k's user on its problem, once its
+// user entry has come (prefetch_user). Nothing happens when k is past n or its
+// user or problem is unknown.
+void prefetch_cell(const contest *c, int k, int n)
+{
+    if (k >= n)
+        return;
+    const submit &s = c->submit_table[k];
+    const user *const u = c->user_by_id[s.user_id];
+    const int p = c->problem_by_id[s.prob_id];
+    if (u && p >= 0 && p < MAX_PROBLEMS)
+        __builtin_prefetch(&u->pflags[p], 1);
+}
+
 void apply_system_event(contest *c, const submit &s)
 {
     if (s.status == ST_FREEZE)
@@ -154,7 +191,12 @@ void merge_sort(std::vector<int> &order, int (*cmp)(const void *, const void *),
 int calculate_problem_stats(contest *c)
 {
     const int n_submits = in_use(c->submit_count, MAX_SUBMITS);
+    const bool ahead = cells_outgrow_caches(c);
     for (int k = 0; k < n_submits; k++) {
+        if (ahead) {
+            prefetch_user(c, k + 2 * lookahead, n_submits);
+            prefetch_cell(c, k + lookahead, n_submits);
+        }
         submit &s = c->submit_table[k];
         s.counted = 0;
         if (s.time > c->elapsed)
@@ -212,29 +254,46 @@ int set_scores(contest *c)
             keep_scoring(c, k, s, s.score, u.score[r.p], u, r.p);
     }
 
+    // The totals, problem by problem: the cells of one problem lie together, so the
+    // walk goes along them rather than across the whole table for every user. Each
+    // user's real total still adds its problems in their order.
     const int n_users = in_use(c->user_count, MAX_USERS);
     const int n_problems = in_use(c->problem_count, MAX_PROBLEMS);
     const bool real = c->flags & flag_real_scores;
     const bool integer = c->flags & flag_int_scores;
     const bool with_penalty = c->flags & flag_penalty;
+    struct totals {
+        const problem_cell *cells; // the user's cell of problem 0
+        int64_t penalty;
+        int64_t score;
+        double dscore;
+    };
+    std::vector<totals> sum(static_cast<size_t>(n_users));
     for (int i = 0; i < n_users; i++) {
-        user &u = c->user_table[i];
-        int64_t penalty = u.penalty;
-        int64_t total_score = u.total_score;
-        for (int j = 0; j < n_problems; j++) {
-            if (real && (u.dscore[j] > 0.001 || u.dscore[j] < -0.001)) {
-                u.total_dscore += u.dscore[j];
+        const user &u = c->user_table[i];
+        sum[i] = totals{u.score.column, u.penalty, u.total_score, u.total_dscore};
+    }
+    for (int j = 0; j < n_problems; j++) {
+        const long row = static_cast<long>(j) * MAX_USERS;
+        for (totals &t : sum) {
+            const problem_cell &cell = t.cells[row];
+            if (real && (cell.dscore > 0.001 || cell.dscore < -0.001)) {
+                t.dscore += cell.dscore;
                 if (with_penalty)
-                    penalty += u.time[j];
+                    t.penalty += cell.time;
             }
-            if (integer && u.score[j] != 0) {
+            if (integer && cell.score != 0) {
                 if (with_penalty)
-                    penalty += u.time[j];
-                total_score += u.score[j];
+                    t.penalty += cell.time;
+                t.score += cell.score;
             }
         }
-        u.penalty = clamp_to_int(penalty);
-        u.total_score = clamp_to_int(total_score);
+    }
+    for (int i = 0; i < n_users; i++) {
+        user &u = c->user_table[i];
+        u.penalty = clamp_to_int(sum[i].penalty);
+        u.total_score = clamp_to_int(sum[i].score);
+        u.total_dscore = sum[i].dscore;
     }
 
     if (c->contest_type == CONTEST_TSC)

@@ -340,6 +340,19 @@ int page_printf(const char *format, ...)
     return n > static_cast<size_t>(std::numeric_limits<int>::max()) ? -1 : static_cast<int>(n);
 }
 
+void page_text::append_grown(const char *text, size_t n)
+{
+    size_t capacity = capacity_ * 2;
+    if (capacity - size_ < n)
+        capacity = size_ + n;
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    std::memcpy(grown.get(), data_.get(), size_);
+    std::memcpy(grown.get() + size_, text, n);
+    data_ = std::move(grown);
+    capacity_ = capacity;
+    size_ += n;
+}
+
 int page_format(std::string &out, const char *format, ...)
 {
     string_sink sink{string_out{&out}};

@@ -18,7 +18,69 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <string>
+
+// A growing text buffer whose appends are inlined: the rows of a standings page
+// append tens of pieces per row, and an append compiled out of line (that of
+// std::string) costs more than the copy of a short piece itself. It only grows,
+// geometrically, out of line; clear() keeps the storage for the next text.
+class page_text
+{
+  public:
+    page_text() : data_(new char[initial_capacity]), capacity_(initial_capacity) {}
+    page_text(const page_text &) = delete;
+    page_text &operator=(const page_text &) = delete;
+
+    void append(const char *text, size_t n)
+    {
+        if (n > capacity_ - size_) {
+            append_grown(text, n);
+            return;
+        }
+        std::memcpy(data_.get() + size_, text, n);
+        size_ += n;
+    }
+    void append(const char *text)
+    {
+        append(text, std::strlen(text));
+    }
+    void push_back(char ch)
+    {
+        if (size_ == capacity_) {
+            append_grown(&ch, 1);
+            return;
+        }
+        data_[size_++] = ch;
+    }
+    const char *data() const
+    {
+        return data_.get();
+    }
+    size_t size() const
+    {
+        return size_;
+    }
+    bool empty() const
+    {
+        return size_ == 0;
+    }
+    void clear()
+    {
+        size_ = 0;
+    }
+
+  private:
+    static constexpr size_t initial_capacity = 256;
+    // Moves the text to storage of at least twice the capacity with room for n more
+    // bytes and appends text (which may lie in the old storage) there.
+    void append_grown(const char *text, size_t n);
+
+    std::unique_ptr<char[]> data_;
+    size_t size_ = 0;
+    size_t capacity_;
+};
 
 // Prints on standard output what std::printf(format, ...) prints. Returns the
 // number of bytes printed, or -1 when standard output fails (what was printed

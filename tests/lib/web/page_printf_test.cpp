@@ -184,6 +184,32 @@ template <typename Append> std::string appended(Append append)
     return out.substr(7);
 }
 
+TEST(PageText, GrowsKeepingWhatItHolds)
+{
+    // pieces that end at, cross and far exceed the storage, bytes one at a time
+    // into a full buffer, and the text appended to itself while it must grow
+    page_text out;
+    std::string expected;
+    for (const size_t n : {255, 1, 1, 300, 4000, 0, 7}) {
+        const std::string piece(n, static_cast<char>('a' + n % 26));
+        out.append(piece.data(), piece.size());
+        expected += piece;
+        ASSERT_EQ(expected, std::string(out.data(), out.size()));
+    }
+    for (int i = 0; i < 5000; ++i) {
+        out.push_back(static_cast<char>('0' + i % 10));
+        expected.push_back(static_cast<char>('0' + i % 10));
+    }
+    out.append(out.data(), out.size());
+    expected += expected;
+    ASSERT_EQ(expected, std::string(out.data(), out.size()));
+    out.clear();
+    EXPECT_TRUE(out.empty());
+    out.append("row");
+    out.push_back('\n');
+    EXPECT_EQ("row\n", std::string(out.data(), out.size()));
+}
+
 TEST(PageAppenders, IntegersAsTheCLibraryPrintsThem)
 {
     const int ints[] = {0,  1,  -1,  5,    -5,   9,         10,      -10,

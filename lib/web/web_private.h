@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-// Appends text to out with every character that `escaped` lists written as its
-// character reference: '&' as "&amp;", '<' as "&lt;", '>' as "&gt;" and '"' as
-// "&quot;". Any other character, listed or not, is appended as it stands. A null
-// text appends nothing.
-inline void append_escaped(std::string &out, const char *text, const char *escaped)
+// Appends text to out (a std::string or a page_text) with every character that
+// `escaped` lists written as its character reference: '&' as "&amp;", '<' as
+// "&lt;", '>' as "&gt;" and '"' as "&quot;". Any other character, listed or not, is
+// appended as it stands. A null text appends nothing.
+template <typename Text> void append_escaped(Text &out, const char *text, const char *escaped)
 {
     if (!text)
         return;
@@ -22,29 +22,23 @@ inline void append_escaped(std::string &out, const char *text, const char *escap
             if (!*p)
                 break;
         }
-        const char *ref = nullptr;
-        if (std::strchr(escaped, *p)) {
-            switch (*p) {
-            case '&':
-                ref = "&amp;";
-                break;
-            case '<':
-                ref = "&lt;";
-                break;
-            case '>':
-                ref = "&gt;";
-                break;
-            case '"':
-                ref = "&quot;";
-                break;
-            default:
-                break;
-            }
-        }
-        if (ref)
-            out.append(ref);
-        else
+        switch (*p) {
+        case '&':
+            out.append("&amp;", 5);
+            break;
+        case '<':
+            out.append("&lt;", 4);
+            break;
+        case '>':
+            out.append("&gt;", 4);
+            break;
+        case '"':
+            out.append("&quot;", 6);
+            break;
+        default:
             out.push_back(*p);
+            break;
+        }
     }
 }
 

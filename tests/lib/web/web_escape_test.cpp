@@ -1,6 +1,8 @@
 // web_escape_test.cpp - the escaping of lib/web's pages, appended and printed.
 #include "web/web_private.h"
 
+#include "web/page_printf_private.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,22 +30,32 @@ const escape_case escape_cases[] = {
     {"&&<<", "&<", "&amp;&amp;&lt;&lt;"},
 };
 
+// What append_escaped appends to a Text (a std::string or a page_text) that holds
+// "kept:" already, with that start.
+template <typename Text> std::string escaped_after_kept(const char *text, const char *escaped)
+{
+    Text out;
+    out.append("kept:", 5);
+    append_escaped(out, text, escaped);
+    return std::string(out.data(), out.size());
+}
+
 TEST(WebEscape, AppendsAndPrintsTheListedCharactersAsReferences)
 {
     for (const auto &t : escape_cases) {
         SCOPED_TRACE(t.text);
-        std::string out = "kept:";
-        append_escaped(out, t.text, t.escaped);
-        EXPECT_EQ(std::string("kept:") + t.expected, out);
+        EXPECT_EQ(std::string("kept:") + t.expected,
+                  escaped_after_kept<std::string>(t.text, t.escaped));
+        EXPECT_EQ(std::string("kept:") + t.expected,
+                  escaped_after_kept<page_text>(t.text, t.escaped));
         EXPECT_EQ(t.expected, qor_test::stdout_of([&] { print_escaped(t.text, t.escaped); }));
     }
 }
 
 TEST(WebEscape, NullTextGivesNothing)
 {
-    std::string out = "kept";
-    append_escaped(out, nullptr, "<>");
-    EXPECT_EQ("kept", out);
+    EXPECT_EQ("kept:", escaped_after_kept<std::string>(nullptr, "<>"));
+    EXPECT_EQ("kept:", escaped_after_kept<page_text>(nullptr, "<>"));
     EXPECT_EQ("", qor_test::stdout_of([] { print_escaped(nullptr, "<>"); }));
 }
 

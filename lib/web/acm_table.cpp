@@ -13,7 +13,6 @@
 #include "web/web_tables_private.h"
 
 #include <cstdio>
-#include <string>
 
 namespace
 {
@@ -21,7 +20,7 @@ namespace
 // Appends problem i's cell of user u: the solved mark or the points with the
 // time, the rejected runs with the time of the last, the pending runs, or an
 // empty cell.
-void append_cell(std::string &out, const contest *c, const user &u, int i)
+void append_cell(page_text &out, const contest *c, const user &u, int i)
 {
     const int flags = u.pflags[i];
     const bool solved = (flags & pf_solved) != 0;
@@ -86,7 +85,7 @@ int acm_print_user(contest *c, int user_index)
     if (user_index < 0 || user_index >= c->user_count || user_index >= MAX_USERS)
         return -1;
     const user &u = c->user_table[user_index];
-    std::string &row = start_row();
+    page_text &row = start_row();
     append_literal(row, "<tr class=\"stnd\"><td class=\"stnd\">");
     append_place(row, u, "");
     append_name_cell(row, u);

@@ -17,7 +17,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <string>
 
 namespace
 {
@@ -53,15 +52,15 @@ double time_term(const contest *c, int t)
 // Appends the start of a link to the submission viewer:
 // <a href="OWNNAME?submit=N">, with "view=V&amp;" before submit when the page
 // keeps a view.
-void append_viewer_link(std::string &out, int submit_index)
+void append_viewer_link(page_text &out, int submit_index)
 {
-    out.append("<a href=\"");
+    append_literal(out, "<a href=\"");
     append_markup_text(out, qor_ownname);
-    out.append("?");
+    out.push_back('?');
     if (qor_view && *qor_view) {
-        out.append("view=");
+        append_literal(out, "view=");
         append_markup_text(out, qor_view);
-        out.append("&amp;");
+        append_literal(out, "&amp;");
     }
     append_literal(out, "submit=");
     page_put_int(out, submit_index);
@@ -70,7 +69,7 @@ void append_viewer_link(std::string &out, int submit_index)
 
 // Ends a problem cell: the link to the submission viewer when the cell has one, the
 // centring and the cell.
-void append_cell_end(std::string &out, bool linked)
+void append_cell_end(page_text &out, bool linked)
 {
     if (linked)
         append_literal(out, "</a></center></td>");
@@ -81,7 +80,7 @@ void append_cell_end(std::string &out, bool linked)
 // Appends the title of problem i's solved cell, how its points came about:
 // "F for N submit(s) * T * X; X=W", the attempt factor, the time term and the
 // worth with two decimals.
-void append_points_title(std::string &out, const contest *c, const user &u, int i)
+void append_points_title(page_text &out, const contest *c, const user &u, int i)
 {
     page_put_fixed(out, attempt_factor(u.attempts[i]), 2);
     append_literal(out, " for ");
@@ -121,7 +120,7 @@ int cpr_print_user(contest *c, int user_index)
         return -1;
     const user &u = c->user_table[user_index];
     const bool finished = (c->flags & flag_finished) != 0;
-    std::string &row = start_row();
+    page_text &row = start_row();
     if (u.flags & uf_solver)
         append_literal(row, "<tr class=\"solver\"><td class=\"stnd\">");
     else

@@ -1,12 +1,12 @@
 // web/page_printf.cpp - printf for the pages of lib/web, without its cost.
 //
 // The format is walked once. Literal text and the conversions done here go to a
-// block on the stack that is written to standard output, or appended to a string,
-// when full and at the end. A real number with a precision p of at most 4 is
-// multiplied by 10^p; where the product rounded to a double is too near a tie to
-// tell, the product is formed again in long double, which holds the product of a
-// double and 10^4 exactly (a 53-bit and a 10-bit significand), so rounding it to
-// an integer in the current rounding mode is the rounding printf() does on the
+// block on the stack that is written to standard output, or appended to a string
+// or a page_text, when full and at the end. A real number with a precision p of at
+// most 4 is multiplied by 10^p; where the product rounded to a double is too near a
+// tie to tell, the product is formed again in long double, which holds the product
+// of a double and 10^4 exactly (a 53-bit and a 10-bit significand), so rounding it
+// to an integer in the current rounding mode is the rounding printf() does on the
 // exact value, ties included. Where long double is no wider than double, every
 // real number goes to snprintf().
 #include "web/page_printf_private.h"
@@ -66,8 +66,9 @@ struct stdout_out {
     }
 };
 
-struct string_out {
-    std::string *text;
+// A std::string or a page_text, appended to.
+template <typename Text> struct text_out {
+    Text *text;
     void write(const char *more, size_t n)
     {
         if (n > 0)
@@ -76,7 +77,7 @@ struct string_out {
 };
 
 using stdout_sink = block_sink<stdout_out>;
-using string_sink = block_sink<string_out>;
+template <typename Text> using text_sink = block_sink<text_out<Text>>;
 
 // The decimal digits of v, written backwards ending at end. Returns their start.
 char *digits_before(char *end, unsigned long long v)
@@ -325,6 +326,16 @@ template <typename Sink> size_t format_to(Sink &out, const char *format, va_list
     }
 }
 
+// Appends the digits of an integer without padding, at least zero_width
+// characters with zeros after the sign.
+void put_integer_digits(page_text &out, long long v, int zero_width)
+{
+    char buf[24];
+    char *const end = buf + sizeof buf;
+    const char *const start = integer_before(buf, v < 0, magnitude_of(v), zero_width);
+    out.append(start, static_cast<size_t>(end - start));
+}
+
 } // namespace
 
 int page_printf(const char *format, ...)
@@ -355,7 +366,7 @@ void page_text::append_grown(const char *text, size_t n)
 
 int page_format(std::string &out, const char *format, ...)
 {
-    string_sink sink{string_out{&out}};
+    text_sink<std::string> sink{text_out<std::string>{&out}};
     va_list args;
     va_start(args, format);
     const size_t n = format_to(sink, format, args);
@@ -364,23 +375,17 @@ int page_format(std::string &out, const char *format, ...)
     return static_cast<int>(n);
 }
 
-void page_put_int(std::string &out, long long v)
+void page_put_int(page_text &out, long long v)
 {
-    char buf[24];
-    char *const end = buf + sizeof buf;
-    const char *const start = integer_before(buf, v < 0, magnitude_of(v), 0);
-    out.append(start, static_cast<size_t>(end - start));
+    put_integer_digits(out, v, 0);
 }
 
-void page_put_int02(std::string &out, int v)
+void page_put_int02(page_text &out, int v)
 {
-    char buf[24];
-    char *const end = buf + sizeof buf;
-    const char *const start = integer_before(buf, v < 0, magnitude_of(v), 2);
-    out.append(start, static_cast<size_t>(end - start));
+    put_integer_digits(out, v, 2);
 }
 
-void page_put_fixed(std::string &out, double x, int precision)
+void page_put_fixed(page_text &out, double x, int precision)
 {
     char buf[24];
     char *const end = buf + sizeof buf;
@@ -388,7 +393,7 @@ void page_put_fixed(std::string &out, double x, int precision)
         out.append(start, static_cast<size_t>(end - start));
         return;
     }
-    string_sink sink{string_out{&out}};
+    text_sink<page_text> sink{text_out<page_text>{&out}};
     put_c_library(sink, "%.*f", precision, x);
     sink.flush();
 }

@@ -12,8 +12,8 @@
 //
 // Where a piece of markup is written once per table cell, even that walk of the
 // format costs more than the conversions: the row printers append the pieces
-// themselves, with the typed appenders below, each of which appends exactly what
-// printf() prints for its one conversion.
+// themselves to a page_text, with the typed appenders below, each of which appends
+// exactly what printf() prints for its one conversion.
 #pragma once
 
 #include <cstdarg>
@@ -92,24 +92,24 @@ int page_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 int page_format(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
 // Appends what "%lld" prints for v (and "%d" or "%ld" for an int or a long).
-void page_put_int(std::string &out, long long v);
+void page_put_int(page_text &out, long long v);
 
 // Appends what "%02d" prints for v: at least two digits, a negative number as
 // "-N" with no zero added ("-5", not "-05").
-void page_put_int02(std::string &out, int v);
+void page_put_int02(page_text &out, int v);
 
 // Appends what "%.*f" prints for precision and x ("%.2f" of a float is of the
 // float as a double). Done here for a finite x of less than 10^13 in magnitude
 // and a precision of 0 to 4, by snprintf() otherwise.
-void page_put_fixed(std::string &out, double x, int precision);
+void page_put_fixed(page_text &out, double x, int precision);
 
 // Appends a string literal, its length known when compiling: no strlen, no
 // format. Named apart from the appenders of a const char * text, so that a
 // pointer never binds here; a char array that is filled at run time (a name
 // field) must not be passed either, as its whole size would be appended.
-template <size_t N> inline void append_literal(std::string &out, const char (&text)[N])
+template <size_t N> inline void append_literal(page_text &out, const char (&text)[N])
 {
     static_assert(N > 0, "a string literal");
     out.append(text, N - 1);
 }
-template <size_t N> void append_literal(std::string &out, char (&text)[N]) = delete;
+template <size_t N> void append_literal(page_text &out, char (&text)[N]) = delete;

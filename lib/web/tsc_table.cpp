@@ -15,13 +15,12 @@
 #include "web/web_tables_private.h"
 
 #include <cstdio>
-#include <string>
 
 namespace
 {
 
 // Appends " ?N" after a cell's result when runs of it are held back by the freeze.
-void append_pending_after(std::string &out, int pending)
+void append_pending_after(page_text &out, int pending)
 {
     if (pending <= 0)
         return;
@@ -78,7 +77,7 @@ int tsc_print_user(contest *c, int user_index)
         row_class = "banned";
     if (u.flags & uf_danger)
         row_class = "danger";
-    std::string &row = start_row();
+    page_text &row = start_row();
     append_literal(row, "<tr class=\"");
     row.append(row_class);
     append_literal(row, "\"><td class=\"stnd\">");

@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 // The characters of contest data that the pages write as character references:
 // '<', '>' and '"' (as "&lt;", "&gt;" and "&quot;"), so that a team name, a problem
@@ -19,7 +18,7 @@ inline constexpr char markup_escaped[] = "<>\"";
 
 // Appends text to out with the characters of markup_escaped written as their
 // references. A null text appends nothing.
-inline void append_markup_text(std::string &out, const char *text)
+inline void append_markup_text(page_text &out, const char *text)
 {
     append_escaped(out, text, markup_escaped);
 }
@@ -70,23 +69,23 @@ inline void print_problem_heading(const problem &p)
 }
 
 // Returns the text of the table row being built, emptied. A row printer builds its
-// whole row in it and hands it to write_row(); the string keeps its capacity from
+// whole row in it and hands it to write_row(); the text keeps its storage from
 // row to row, so that a page allocates for its longest row only.
-inline std::string &start_row()
+inline page_text &start_row()
 {
-    static std::string row;
+    static page_text row;
     row.clear();
     return row;
 }
 
 // Writes a built row on standard output in one write.
-inline void write_row(const std::string &row)
+inline void write_row(const page_text &row)
 {
     std::fwrite(row.data(), 1, row.size(), stdout);
 }
 
 // Appends the start of a problem cell and its centring: "<td class="CLASS"><center>".
-inline void append_cell_start(std::string &out, const char *cell_class)
+inline void append_cell_start(page_text &out, const char *cell_class)
 {
     append_literal(out, "<td class=\"");
     out.append(cell_class);
@@ -95,7 +94,7 @@ inline void append_cell_start(std::string &out, const char *cell_class)
 
 // Appends the start of a problem cell with a title, "<td class="CLASS" title="; the
 // caller appends the title and ends the tag.
-inline void append_titled_cell_start(std::string &out, const char *cell_class)
+inline void append_titled_cell_start(page_text &out, const char *cell_class)
 {
     append_literal(out, "<td class=\"");
     out.append(cell_class);
@@ -105,7 +104,7 @@ inline void append_titled_cell_start(std::string &out, const char *cell_class)
 // Appends an empty problem cell: "<td></td>", or "<td class="CLASS"></td>" for a
 // class other than the plain "stnd" (which sets nothing a cell of the table does
 // not already have); the table's collapsed borders draw it without a filler.
-inline void append_empty_cell(std::string &out, const char *cell_class)
+inline void append_empty_cell(page_text &out, const char *cell_class)
 {
     if (std::strcmp(cell_class, "stnd") == 0) {
         append_literal(out, "<td></td>");
@@ -118,7 +117,7 @@ inline void append_empty_cell(std::string &out, const char *cell_class)
 
 // Appends a row's place: "<center>P</center>", or "<center>FROM-TO</center>" for a
 // shared place; the TSC table puts a full stop after it (suffix ".").
-inline void append_place(std::string &out, const user &u, const char *suffix)
+inline void append_place(page_text &out, const user &u, const char *suffix)
 {
     append_literal(out, "<center>");
     page_put_int(out, u.place_from);
@@ -132,7 +131,7 @@ inline void append_place(std::string &out, const user &u, const char *suffix)
 
 // Ends a row's place cell and appends its name cell:
 // "</td><td class="stnd">NAME</td>", NAME as append_markup_text writes it.
-inline void append_name_cell(std::string &out, const user &u)
+inline void append_name_cell(page_text &out, const user &u)
 {
     append_literal(out, "</td><td class=\"stnd\">");
     append_markup_text(out, u.name);
@@ -141,7 +140,7 @@ inline void append_name_cell(std::string &out, const user &u)
 
 // Appends the mark of a cell's runs held back by the freeze: "?N" in the pending
 // colour. The cell carries the class "frost".
-inline void append_pending_mark(std::string &out, int n)
+inline void append_pending_mark(page_text &out, int n)
 {
     append_literal(out, "<font color=\"0055AA\">?");
     page_put_int(out, n);
@@ -149,7 +148,7 @@ inline void append_pending_mark(std::string &out, int n)
 }
 
 // Appends a cell's points, "N", or "<b>N</b>" in bold for a solved problem.
-inline void append_points(std::string &out, int points, bool bold)
+inline void append_points(page_text &out, int points, bool bold)
 {
     if (bold)
         append_literal(out, "<b>");
@@ -159,7 +158,7 @@ inline void append_points(std::string &out, int points, bool bold)
 }
 
 // Appends the mark of n rejected runs: "-N" in the rejection colour.
-inline void append_rejected_mark(std::string &out, int n)
+inline void append_rejected_mark(page_text &out, int n)
 {
     append_literal(out, "<font color=\"AA0000\">-");
     page_put_int(out, n);
@@ -168,7 +167,7 @@ inline void append_rejected_mark(std::string &out, int n)
 
 // Appends a cell's time in hours and minutes under its result:
 // "<br><font size=1>HH:MM</font>", each at least two digits.
-inline void append_cell_time(std::string &out, int t)
+inline void append_cell_time(page_text &out, int t)
 {
     append_literal(out, "<br><font size=1>");
     page_put_int02(out, t / 3600);
@@ -179,7 +178,7 @@ inline void append_cell_time(std::string &out, int t)
 
 // Appends a cell's time to the second under its result:
 // "<br><font size=1>HH:MM:SS</font>", each at least two digits.
-inline void append_cell_time_seconds(std::string &out, int t)
+inline void append_cell_time_seconds(page_text &out, int t)
 {
     append_literal(out, "<br><font size=1>");
     page_put_int02(out, t / 3600);

@@ -175,13 +175,15 @@ TEST(PagePrintf, PrintsOnStandardOutputInOrder)
     EXPECT_EQ("<a>12:05 tx<b>" + long_text + "0.2a|0.12", printed);
 }
 
-// What append appends to a string that holds some text already.
+// What append appends to a page_text that holds some text already.
 template <typename Append> std::string appended(Append append)
 {
-    std::string out = "before:";
+    page_text out;
+    append_literal(out, "before:");
     append(out);
-    EXPECT_EQ("before:", out.substr(0, 7));
-    return out.substr(7);
+    const std::string text(out.data(), out.size());
+    EXPECT_EQ("before:", text.substr(0, 7));
+    return text.substr(7);
 }
 
 TEST(PageText, GrowsKeepingWhatItHolds)
@@ -215,13 +217,12 @@ TEST(PageAppenders, IntegersAsTheCLibraryPrintsThem)
     const int ints[] = {0,  1,  -1,  5,    -5,   9,         10,      -10,
                         59, 99, 100, -100, 3599, 123456789, INT_MAX, INT_MIN};
     for (const int i : ints) {
-        ASSERT_EQ(c_library("%d", i), appended([&](std::string &out) { page_put_int(out, i); }));
-        ASSERT_EQ(c_library("%02d", i),
-                  appended([&](std::string &out) { page_put_int02(out, i); }));
+        ASSERT_EQ(c_library("%d", i), appended([&](page_text &out) { page_put_int(out, i); }));
+        ASSERT_EQ(c_library("%02d", i), appended([&](page_text &out) { page_put_int02(out, i); }));
     }
     const long long longs[] = {INT_MAX + 1LL, INT_MIN - 1LL, LLONG_MAX, LLONG_MIN, -(1LL << 40)};
     for (const long long v : longs)
-        ASSERT_EQ(c_library("%lld", v), appended([&](std::string &out) { page_put_int(out, v); }));
+        ASSERT_EQ(c_library("%lld", v), appended([&](page_text &out) { page_put_int(out, v); }));
 }
 
 TEST(PageAppenders, FixedPointAsTheCLibraryPrintsIt)
@@ -237,20 +238,20 @@ TEST(PageAppenders, FixedPointAsTheCLibraryPrintsIt)
     for (const double x : xs)
         for (int precision = 0; precision <= 4; ++precision)
             ASSERT_EQ(c_library("%.*f", precision, x),
-                      appended([&](std::string &out) { page_put_fixed(out, x, precision); }))
+                      appended([&](page_text &out) { page_put_fixed(out, x, precision); }))
                 << precision << " of " << x;
     // "%.2f" takes a float as a double
     for (const float f : {1.2f, 1.1f, 1.05f, 0.125f, 2.675f, 0.995f})
         ASSERT_EQ(c_library("%.2f", f),
-                  appended([&](std::string &out) { page_put_fixed(out, f, 2); }))
+                  appended([&](page_text &out) { page_put_fixed(out, f, 2); }))
             << f;
 }
 
 TEST(PageAppenders, LiteralsWithoutTheirTerminator)
 {
     EXPECT_EQ("<td class=\"stnd\">",
-              appended([](std::string &out) { append_literal(out, "<td class=\"stnd\">"); }));
-    EXPECT_EQ("", appended([](std::string &out) { append_literal(out, ""); }));
+              appended([](page_text &out) { append_literal(out, "<td class=\"stnd\">"); }));
+    EXPECT_EQ("", appended([](page_text &out) { append_literal(out, ""); }));
 }
 
 } // namespace

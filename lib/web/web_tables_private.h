@@ -165,14 +165,20 @@ inline void append_rejected_mark(page_text &out, int n)
     append_literal(out, "</font>");
 }
 
-// Appends a cell's time in hours and minutes under its result:
-// "<br><font size=1>HH:MM</font>", each at least two digits.
-inline void append_cell_time(page_text &out, int t)
+// Appends the hours and minutes of t seconds, "HH:MM", each at least two digits.
+inline void append_hours_minutes(page_text &out, int t)
 {
-    append_literal(out, "<br><font size=1>");
     page_put_int02(out, t / 3600);
     out.push_back(':');
     page_put_int02(out, t / 60 % 60);
+}
+
+// Appends a cell's time in hours and minutes under its result:
+// "<br><font size=1>HH:MM</font>".
+inline void append_cell_time(page_text &out, int t)
+{
+    append_literal(out, "<br><font size=1>");
+    append_hours_minutes(out, t);
     append_literal(out, "</font>");
 }
 
@@ -181,9 +187,7 @@ inline void append_cell_time(page_text &out, int t)
 inline void append_cell_time_seconds(page_text &out, int t)
 {
     append_literal(out, "<br><font size=1>");
-    page_put_int02(out, t / 3600);
-    out.push_back(':');
-    page_put_int02(out, t / 60 % 60);
+    append_hours_minutes(out, t);
     out.push_back(':');
     page_put_int02(out, t % 60);
     append_literal(out, "</font>");

@@ -212,7 +212,12 @@ struct problem_cell {
 template <typename T, T problem_cell::*FIELD> struct problem_slots {
     problem_cell *column; // the entry's cell of problem index 0; null = unbound
 
-    T &operator[](int j) const
+    T &operator[](int j)
+    {
+        return column[static_cast<long>(j) * MAX_USERS].*FIELD;
+    }
+    // A const entry's slots are read-only, as its arrays were.
+    const T &operator[](int j) const
     {
         return column[static_cast<long>(j) * MAX_USERS].*FIELD;
     }

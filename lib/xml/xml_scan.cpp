@@ -50,6 +50,19 @@ constexpr size_t pad = 16;
 // blocks of 32 bytes.
 constexpr size_t mask_pad = 64;
 
+// The bit masks of a line walked as it stands (see walk_tag()), one bit per byte
+// and 64 bytes to a word: bit i of stops is set when text[i] is a space, a double
+// quote, "=", "/" or ">", of quotes when it is a double quote, of spaces when it
+// is a space. Bit n, the terminator, is set in stops and quotes, so that a search
+// for the next bit always ends. The walk then goes from stop to stop without
+// looking at the bytes between.
+constexpr size_t n_mask_words = (max_line + 1 + 63) / 64;
+struct line_masks {
+    uint64_t stops[n_mask_words];
+    uint64_t quotes[n_mask_words];
+    uint64_t spaces[n_mask_words];
+};
+
 // Both walks go from one stop byte to the next: the normaliser stops at blanks, the
 // terminator and double quotes; the token walk also at "/", "=" and ">"; the search
 // for the end of a quoted stretch only at double quotes and the terminator. A stop
@@ -112,19 +125,6 @@ size_t skip_to_quote(const char *p)
             return k + first_stop(m);
     }
 }
-
-// The bit masks of a line walked as it stands (see walk_tag()), one bit per byte
-// and 64 bytes to a word: bit i of stops is set when text[i] is a space, a double
-// quote, "=", "/" or ">", of quotes when it is a double quote, of spaces when it
-// is a space. Bit n, the terminator, is set in stops and quotes, so that a search
-// for the next bit always ends. The walk then goes from stop to stop without
-// looking at the bytes between.
-constexpr size_t n_mask_words = (max_line + 1 + 63) / 64;
-struct line_masks {
-    uint64_t stops[n_mask_words];
-    uint64_t quotes[n_mask_words];
-    uint64_t spaces[n_mask_words];
-};
 
 // Fills m for text[0, n), which is followed by 64 readable zero bytes. Returns
 // false, with m unfinished, when the text holds a byte below 32 or a backslash.
@@ -198,13 +198,6 @@ size_t skip_to_quote(const char *p)
         ++k;
     return k;
 }
-
-constexpr size_t n_mask_words = (max_line + 1 + 63) / 64;
-struct line_masks {
-    uint64_t stops[n_mask_words];
-    uint64_t quotes[n_mask_words];
-    uint64_t spaces[n_mask_words];
-};
 
 bool build_masks(const char *text, size_t n, line_masks &m)
 {

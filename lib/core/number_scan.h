@@ -20,6 +20,19 @@ inline int clamp_to_int(long long v)
     return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
 }
 
+// The value of a hexadecimal digit ('0' to '9', 'a' to 'f', 'A' to 'F'), or -1
+// for any other byte.
+inline int hex_digit_value(char ch)
+{
+    if (ch >= '0' && ch <= '9')
+        return ch - '0';
+    if (ch >= 'a' && ch <= 'f')
+        return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F')
+        return ch - 'A' + 10;
+    return -1;
+}
+
 // Returns the position of the first byte at or after text[pos] that is not a
 // blank, a blank being any byte from 1 to ' ' (the terminating zero stops it).
 size_t skip_blanks(const char *text, size_t pos);

@@ -30,17 +30,6 @@ const char *qor_view = nullptr;
 namespace
 {
 
-int hex_digit(const char ch)
-{
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    return -1;
-}
-
 // Decodes src (n bytes) into dst, which holds at least n + 1 bytes: '+' becomes
 // a space, '%' with two hexadecimal digits the byte they give; a '%' without
 // them stays. A decoded byte is not looked at again. Returns the length written.
@@ -51,9 +40,10 @@ size_t decode_value(char *dst, const char *src, const size_t n)
         const char ch = src[i];
         if (ch == '+') {
             dst[out++] = ' ';
-        } else if (ch == '%' && i + 2 < n && hex_digit(src[i + 1]) >= 0 &&
-                   hex_digit(src[i + 2]) >= 0) {
-            dst[out++] = static_cast<char>(hex_digit(src[i + 1]) * 16 + hex_digit(src[i + 2]));
+        } else if (ch == '%' && i + 2 < n && hex_digit_value(src[i + 1]) >= 0 &&
+                   hex_digit_value(src[i + 2]) >= 0) {
+            dst[out++] =
+                static_cast<char>(hex_digit_value(src[i + 1]) * 16 + hex_digit_value(src[i + 2]));
             i += 2;
         } else {
             dst[out++] = ch;

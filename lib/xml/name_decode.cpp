@@ -5,6 +5,7 @@
 #include "xml/name_decode.h"
 
 #include "core/field_copy.h"
+#include "core/number_scan.h"
 
 #include <cstring>
 #include <string>
@@ -24,17 +25,6 @@ size_t store(char *dst, size_t size, const std::string &text)
 {
     copy_field(dst, size, text.c_str());
     return text.size();
-}
-
-int hex_value(char ch)
-{
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    return -1;
 }
 
 char simple_escape(char ch)
@@ -82,8 +72,8 @@ size_t decode_escape(const char *src, size_t i, char *ch)
     if (next == 'x') {
         int value = 0;
         size_t n = 2;
-        while (n <= 3 && hex_value(src[i + n]) >= 0) {
-            value = value * 16 + hex_value(src[i + n]);
+        while (n <= 3 && hex_digit_value(src[i + n]) >= 0) {
+            value = value * 16 + hex_digit_value(src[i + n]);
             ++n;
         }
         *ch = static_cast<char>(value);

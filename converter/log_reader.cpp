@@ -22,6 +22,7 @@
 #include "number_text.h"
 
 #include "core/field_copy.h"
+#include "core/number_scan.h"
 #include "xml/text_norm.h"
 #include "xml/xml_scan.h"
 
@@ -518,23 +519,6 @@ size_t known_name_len(const char *p, int *attr)
     default:
         return 0;
     }
-}
-
-// The number text[0, n), when it is 1 to max_digits decimal digits and nothing
-// else, in *value; such a number reads the same through every number reader.
-bool plain_digits(const char *text, size_t n, size_t max_digits, long long *value)
-{
-    if (n == 0 || n > max_digits)
-        return false;
-    long long v = 0;
-    for (size_t k = 0; k < n; ++k) {
-        const unsigned d = static_cast<unsigned char>(text[k]) - unsigned{'0'};
-        if (d > 9)
-            return false;
-        v = v * 10 + d;
-    }
-    *value = v;
-    return true;
 }
 
 // int_or_zero() of the attribute value text, n bytes long.

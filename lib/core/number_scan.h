@@ -20,6 +20,27 @@ inline int clamp_to_int(long long v)
     return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
 }
 
+// Reads text[0, n) as a number when it is 1 to max_digits decimal digits and
+// nothing else, the way the logs and runlogs write their numbers: true with
+// *value set, else false with *value untouched. A reader whose general reader
+// gives the same value for such digits (clamp_to_int of scan_decimal does up to 9
+// digits) takes a number this way first and goes to the general reader for
+// anything else.
+inline bool plain_digits(const char *text, size_t n, size_t max_digits, long long *value)
+{
+    if (n == 0 || n > max_digits)
+        return false;
+    long long v = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const unsigned d = static_cast<unsigned char>(text[k]) - unsigned{'0'};
+        if (d > 9)
+            return false;
+        v = v * 10 + d;
+    }
+    *value = v;
+    return true;
+}
+
 // The value of a hexadecimal digit ('0' to '9', 'a' to 'f', 'A' to 'F'), or -1
 // for any other byte.
 inline int hex_digit_value(char ch)

@@ -361,23 +361,14 @@ struct run_attrs {
     }
     // The number at the start of the value (it ends at the quote or zero byte that
     // follows it), 0 when absent. A value of at most 9 digits, as ejudge writes
-    // them, is read here; any other goes to the general reader.
+    // them, is read as plain digits; any other goes to the general reader.
     int number(int which) const
     {
         const char *const text = value[which];
         if (!text)
             return 0;
-        const size_t n = len[which];
-        if (n == 0 || n > 9)
-            return text_to_int(text);
-        int v = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const unsigned digit = static_cast<unsigned char>(text[i]) - '0';
-            if (digit > 9)
-                return text_to_int(text);
-            v = v * 10 + static_cast<int>(digit);
-        }
-        return v;
+        long long v = 0;
+        return plain_digits(text, len[which], 9, &v) ? static_cast<int>(v) : text_to_int(text);
     }
     // Whether the value is exactly text ("" when absent).
     bool equals(int which, const char *text) const

@@ -266,24 +266,6 @@ int requested_contest()
     return 0;
 }
 
-// Places the TSC elimination events where the table header expects them: the
-// first after tsc_waiting_time, then one every tsc_elimination_period(), as many
-// as fit into the contest. Returns 0; -1 when the table is full.
-int place_eliminations(contest *c)
-{
-    const long long period = tsc_elimination_period(c);
-    if (period == 0)
-        return 0;
-    for (int k = 0; k < c->user_count - 1; ++k) {
-        const long long moment = tsc_waiting_time + k * period;
-        if (moment > c->duration)
-            break;
-        if (add_system_event(c, ST_TSC_ELIMINATION, static_cast<int>(moment)) < 0)
-            return -1;
-    }
-    return 0;
-}
-
 // Sources are private until the results are final: the contest is over and its
 // freeze has lifted. The jury sees them at any time.
 int show_submit(contest *c, const contest_clock &k, bool jury)
@@ -548,7 +530,7 @@ int run()
     if (jury)
         clock.in_fog = 0; // the jury sees through the freeze
     contest_apply_clock(c.get(), &clock);
-    if (scoring == CONTEST_TSC && place_eliminations(c.get()) < 0)
+    if (scoring == CONTEST_TSC && tsc_place_eliminations(c.get()) < 0)
         return fail("500 Internal Server Error", "Too many submissions!");
     sort_submits_by_time(c.get());
     calculate_problem_stats(c.get());

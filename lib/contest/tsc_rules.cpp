@@ -7,6 +7,8 @@
 // elimination of k users at once uses up k events.
 #include "contest/tsc_rules.h"
 
+#include "contest/contest_merge.h"
+
 #include "core/field_copy.h"
 #include "core/number_scan.h"
 
@@ -74,6 +76,21 @@ long long tsc_elimination_period(const contest *c)
     const long long period =
         (static_cast<long long>(c->duration) - tsc_waiting_time) / (c->user_count - 1) + 1;
     return period > 0 ? period : 0;
+}
+
+int tsc_place_eliminations(contest *c)
+{
+    const long long period = tsc_elimination_period(c);
+    if (period == 0)
+        return 0;
+    for (int k = 0; k < c->user_count - 1; ++k) {
+        const long long moment = tsc_waiting_time + k * period;
+        if (moment > c->duration)
+            break;
+        if (add_system_event(c, ST_TSC_ELIMINATION, static_cast<int>(moment)) < 0)
+            return -1;
+    }
+    return 0;
 }
 
 int tsc_validate(contest *c, int submit_index)

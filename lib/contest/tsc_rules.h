@@ -38,6 +38,12 @@ int tsc_init(contest *c);
 // positive (the contest has no eliminations).
 long long tsc_elimination_period(const contest *c);
 
+// Places the elimination events of c as its table header expects them: the first
+// at tsc_waiting_time, then one every tsc_elimination_period(), as many as fit
+// into the contest's duration, at most user_count - 1 (add_system_event).
+// Returns 0; -1 when the submission table is full.
+int tsc_place_eliminations(contest *c);
+
 // Decides whether submission `submit_index` is counted, updating its user's best
 // score on the problem. A submission scoring below full_score * tsc_percentage / 100
 // (integer division) is counted with score 0 and uses up one of the user's

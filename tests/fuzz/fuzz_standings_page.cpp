@@ -129,20 +129,6 @@ std::string markup_of(const std::string &page)
     return out;
 }
 
-// The elimination events as the standings program places them.
-int place_eliminations(contest *c)
-{
-    const long long period = tsc_elimination_period(c);
-    for (int k = 0; period > 0 && k < c->user_count - 1; ++k) {
-        const long long moment = tsc_waiting_time + k * period;
-        if (moment > c->duration)
-            break;
-        if (add_system_event(c, ST_TSC_ELIMINATION, static_cast<int>(moment)) < 0)
-            return -1;
-    }
-    return 0;
-}
-
 // The standings table: page head, header, one row per user, closer.
 std::string table_of(contest *c)
 {
@@ -169,7 +155,7 @@ void show(contest *c, int type)
     contest_clock clock{};
     contest_read_clock(c, server_now, &clock);
     contest_apply_clock(c, &clock);
-    if (type == CONTEST_TSC && place_eliminations(c) < 0)
+    if (type == CONTEST_TSC && tsc_place_eliminations(c) < 0)
         return;
     sort_submits_by_time(c);
     calculate_problem_stats(c);

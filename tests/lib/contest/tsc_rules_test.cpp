@@ -139,6 +139,35 @@ TEST_F(TscRules, EliminationPeriodLeavesOneWinnerAtTheEnd)
     }
 }
 
+TEST_F(TscRules, EliminationsArePlacedWithinTheContest)
+{
+    struct placing_case {
+        int users;
+        int duration;
+        std::vector<int> moments;
+    };
+    const placing_case cases[] = {
+        {4, 3603, {1800, 2402, 3004}}, // user_count - 1 events
+        {2, 1800, {1800}},             // the one event comes at the end
+        {1, 18000, {}},                // no eliminations without a second user
+        {3, 1000, {}},                 // the first would come after the end
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(testing::Message() << t.users << " users, " << t.duration << " s");
+        init_contest(c);
+        c->user_count = t.users;
+        c->duration = t.duration;
+        tsc_waiting_time = 1800;
+        ASSERT_EQ(0, tsc_place_eliminations(c));
+        std::vector<int> moments;
+        for (int k = 0; k < c->submit_count; k++) {
+            EXPECT_EQ(ST_TSC_ELIMINATION, c->submit_table[k].status);
+            moments.push_back(c->submit_table[k].time);
+        }
+        EXPECT_EQ(t.moments, moments);
+    }
+}
+
 TEST_F(TscRules, ValidateAppliesThresholdAndKeepsBest)
 {
     add_problem(1, "A.100", 100);

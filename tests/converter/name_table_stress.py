@@ -23,6 +23,7 @@ import subprocess
 import sys
 import tempfile
 import time
+from pathlib import Path
 
 TABLE_ENTRIES = 9000
 NEW_LOGINS = 50
@@ -31,16 +32,6 @@ NEW_LOGINS = 50
 def fail(msg, seed):
     print(f"--- {msg} (QOR_SEED={seed})")
     sys.exit(1)
-
-
-def write_file(name, text):
-    with open(name, "w") as f:
-        f.write(text)
-
-
-def read_file(name):
-    with open(name) as f:
-        return f.read()
 
 
 def main():
@@ -56,7 +47,7 @@ def main():
              for i in range(1, 40)]
     users += [f'<user id="{100 + i}" loginName="newcomer_{i}" displayedName="N{i}"/>'
               for i in range(NEW_LOGINS)]
-    write_file("log.xml", "<contestLog>\n" + "\n".join(users) + "\n</contestLog>\n")
+    Path("log.xml").write_text("<contestLog>\n" + "\n".join(users) + "\n</contestLog>\n")
     new = old + "".join(f"{800 + TABLE_ENTRIES + i} newcomer_{i}\n" for i in range(NEW_LOGINS))
     expected_files = {"log.xml", "names.txt", "names.txt.lock"}
     cmd = [prog, "-n", "names.txt", "log.xml"]
@@ -64,16 +55,16 @@ def main():
     # The length of an undisturbed run sets the range of the random moments.
     lengths = []
     for _ in range(5):
-        write_file("names.txt", old)
+        Path("names.txt").write_text(old)
         start = time.monotonic()
         done = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         lengths.append(time.monotonic() - start)
-        if done.returncode != 0 or read_file("names.txt") != new:
+        if done.returncode != 0 or Path("names.txt").read_text() != new:
             fail(f"undisturbed run: status {done.returncode}, {done.stderr!r}", seed)
     span = sorted(lengths)[2] * 1.2
 
     def one_run(size_limit):
-        write_file("names.txt", old)
+        Path("names.txt").write_text(old)
 
         def limit():
             if size_limit:
@@ -84,12 +75,12 @@ def main():
         time.sleep(rng.uniform(0, span))
         proc.kill()
         err = proc.communicate()[1]
-        table = read_file("names.txt")
+        table = Path("names.txt").read_text()
         if table != old and table != new:
             fail(f"table neither old nor new: {len(table.splitlines())} lines", seed)
         left = set(os.listdir(".")) - expected_files
         if left == {"names.txt.new"}:
-            if read_file("names.txt.new") != new or table != old:
+            if Path("names.txt.new").read_text() != new or table != old:
                 fail("names.txt.new left, not the whole new table in front of the old one", seed)
         elif left:
             fail(f"left beside the table: {sorted(left)}", seed)
@@ -102,10 +93,10 @@ def main():
         one_run(0)
     for _ in range(runs):
         one_run(rng.randint(1, len(new) - 1))
-    write_file("names.txt", old)
+    Path("names.txt").write_text(old)
     done = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     left = set(os.listdir(".")) - expected_files
-    if done.returncode != 0 or read_file("names.txt") != new or left:
+    if done.returncode != 0 or Path("names.txt").read_text() != new or left:
         fail(f"last run: status {done.returncode}, left {sorted(left)}", seed)
     os.chdir("/")
     scratch.cleanup()

@@ -19,6 +19,7 @@ import subprocess
 import sys
 import tempfile
 import time
+from pathlib import Path
 
 OLD = "".join(f"{i} old_{i}\n" for i in range(1, 101))
 
@@ -28,20 +29,10 @@ def fail(msg):
     sys.exit(1)
 
 
-def write_file(name, text):
-    with open(name, "w") as f:
-        f.write(text)
-
-
-def read_file(name):
-    with open(name) as f:
-        return f.read()
-
-
 def write_log(name, logins):
     users = [f'<user id="{i}" loginName="{login}" displayedName="x"/>'
              for i, login in enumerate(logins, 1)]
-    write_file(name, "<contestLog>\n" + "\n".join(users) + "\n</contestLog>\n")
+    Path(name).write_text("<contestLog>\n" + "\n".join(users) + "\n</contestLog>\n")
 
 
 def start(prog, log):
@@ -55,13 +46,13 @@ def together(prog):
     for log, names in logins.items():
         write_log(log, names)
     for attempt in range(10):
-        write_file("names.txt", OLD)
+        Path("names.txt").write_text(OLD)
         procs = {log: start(prog, log) for log in logins}
         outs = {log: p.communicate() for log, p in procs.items()}
         for log, p in procs.items():
             if p.returncode != 0 or outs[log][1]:
                 fail(f"try {attempt}, {log}: status {p.returncode}, {outs[log][1]!r}")
-        table = read_file("names.txt")
+        table = Path("names.txt").read_text()
         if not table.startswith(OLD):
             fail(f"try {attempt}: the old entries changed")
         numbers = {}
@@ -88,7 +79,7 @@ def hold_lock():
 
 
 def wait(prog):
-    write_file("names.txt", OLD)
+    Path("names.txt").write_text(OLD)
     write_log("a.xml", ["newcomer"])
     lock = hold_lock()
     began = time.monotonic()
@@ -101,12 +92,12 @@ def wait(prog):
     took = time.monotonic() - began
     if proc.returncode != 0 or err or took < 1:
         fail(f"after the wait: status {proc.returncode}, {err!r}, {took:.2f} s")
-    if read_file("names.txt") != OLD + "900 newcomer\n":
+    if Path("names.txt").read_text() != OLD + "900 newcomer\n":
         fail("the table after the wait")
 
 
 def give_up(prog):
-    write_file("names.txt", OLD)
+    Path("names.txt").write_text(OLD)
     write_log("a.xml", ["newcomer"])
     lock = hold_lock()
     began = time.monotonic()
@@ -117,7 +108,7 @@ def give_up(prog):
     want = b"Name table names.txt is still in use by another run after 30 seconds --- exiting!\n"
     if proc.returncode != 1 or err != want or out or not 30 <= took < 40:
         fail(f"status {proc.returncode}, {err!r}, {len(out)} bytes out, {took:.2f} s")
-    if read_file("names.txt") != OLD or set(os.listdir(".")) != {"a.xml", "names.txt",
+    if Path("names.txt").read_text() != OLD or set(os.listdir(".")) != {"a.xml", "names.txt",
                                                                   "names.txt.lock"}:
         fail("the table or its directory changed")
 

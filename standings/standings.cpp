@@ -553,8 +553,10 @@ int main()
 {
     // A page is written in large pieces, not in thousands of small ones. The
     // buffer is given: without one the C library takes the size the output file
-    // suggests, 4 KiB for a pipe, and writes a 280 KB page in 70 pieces.
-    static char page_buffer[1 << 16];
+    // suggests, 4 KiB for a pipe, and writes a 280 KB page in 70 pieces. 16 KiB
+    // writes it in 18; a larger buffer saves few writes and costs a fresh page of
+    // memory for every 4 KiB on every request.
+    static char page_buffer[1 << 14];
     std::setvbuf(stdout, page_buffer, _IOFBF, sizeof page_buffer);
     if (accepts_gzip(std::getenv("HTTP_ACCEPT_ENCODING")))
         collect_page();

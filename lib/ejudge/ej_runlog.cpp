@@ -621,8 +621,10 @@ class runlog_lines
     }
 
   private:
-    // a block is filled as it is read: its pages are touched only as far as the file goes
-    static constexpr size_t block_size = 1 << 16;
+    // A block is filled as it is read: its pages are touched only as far as the file
+    // goes. 16 KiB holds many lines of the longest kind; a larger block saves few
+    // reads and costs a fresh page of memory for every 4 KiB.
+    static constexpr size_t block_size = 1 << 14;
 
     // Moves the unread bytes to the front and fills the rest of the block.
     void refill()

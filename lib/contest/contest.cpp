@@ -208,7 +208,7 @@ int init_problem(problem *p)
         n = 0;
     for (int &n : p->by_language)
         n = 0;
-    for (auto &row : p->by_status_language)
+    for (auto &row : p->by_language_status)
         for (int &n : row)
             n = 0;
     p->cpr_score = 0.0;

@@ -280,9 +280,10 @@ struct problem {
     int acm_run_penalty;     // ICPC minutes per rejected run, when has_acm_run_penalty
     int has_acm_run_penalty; // 1 when serve.cfg gave acm_run_penalty
     int cfg_names;           // 1 when the names came from serve.cfg (C-escaped strings)
-    // Last, so that the rows of the statuses a contest has (the first ones, of the
-    // common verdicts) lie next to the fields it fills.
-    int by_status_language[MAX_STATUS][MAX_LANGUAGES];
+    // Counted submissions by language index and status. Last, and by language
+    // first, so that the counters of the few languages a contest has lie together,
+    // next to the fields it fills.
+    int by_language_status[MAX_LANGUAGES][MAX_STATUS];
 };
 
 struct language {
@@ -455,7 +456,7 @@ int init_contest(contest *c);
 
 // init_user: id 0, empty name; nothing else changes.
 // init_problem: id 0; long_name, short_name ""; n_counted, n_tried, n_solved and
-// every by_status, by_language, by_status_language counter 0; cpr_score 0.0;
+// every by_status, by_language, by_language_status counter 0; cpr_score 0.0;
 // full_score 0; join_id 0; cfg_id, acm_run_penalty, has_acm_run_penalty, cfg_names
 // 0. The configuration fields (max_vm_size .. has_interactor) stay.
 // init_language: id 0; long_name, short_name, ext, note1, note2 ""; n_counted and

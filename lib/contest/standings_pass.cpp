@@ -87,7 +87,7 @@ void count_submission(contest *c, int k, const resolved &r)
     u.attempts[r.p]++;
     u.n_counted++;
     lang.n_counted++;
-    prob.by_status_language[s.status][r.l]++;
+    prob.by_language_status[r.l][s.status]++;
     prob.by_language[r.l]++;
     prob.by_status[s.status]++;
     lang.by_status[s.status]++;

@@ -326,7 +326,7 @@ TEST_F(Contest, EntryResetsClearTheirFields)
     EXPECT_EQ(0, p.n_solved);
     EXPECT_EQ(0, p.by_status[19]);
     EXPECT_EQ(0, p.by_language[19]);
-    EXPECT_EQ(0, p.by_status_language[19][19]);
+    EXPECT_EQ(0, p.by_language_status[19][19]);
     EXPECT_EQ(0.0, p.cpr_score);
     EXPECT_EQ(0, p.full_score);
     EXPECT_EQ(0, p.join_id);

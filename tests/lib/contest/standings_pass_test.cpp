@@ -152,8 +152,8 @@ TEST_F(StandingsPass, AcmWrongThenAcceptedTwice)
     EXPECT_EQ(1, prob(0).by_status[ST_WA]);
     EXPECT_EQ(1, prob(0).by_status[ST_OK]);
     EXPECT_EQ(2, prob(0).by_language[0]);
-    EXPECT_EQ(1, prob(0).by_status_language[ST_WA][0]);
-    EXPECT_EQ(1, prob(0).by_status_language[ST_OK][0]);
+    EXPECT_EQ(1, prob(0).by_language_status[0][ST_WA]);
+    EXPECT_EQ(1, prob(0).by_language_status[0][ST_OK]);
     EXPECT_EQ(2, c->language_table[0].n_counted);
     EXPECT_EQ(1, c->language_table[0].by_status[ST_OK]);
 }

@@ -232,7 +232,6 @@ class cfg_reader
     explicit cfg_reader(contest *c) : c_(c)
     {
         c_->problem_count = 0;
-        prepare_entry(current());
         c_->duration = -1;
         c_->fog_time = -1;
         c_->cfg_fog_time = -1;
@@ -250,6 +249,17 @@ class cfg_reader
     problem &current()
     {
         return stored() ? c_->problem_table[c_->problem_count] : scratch();
+    }
+    // The entry of the section being read, prepared before its first use: an entry
+    // is touched only when a section fills it, never the one after the last.
+    problem &section_entry()
+    {
+        problem &p = current();
+        if (!entry_ready_) {
+            prepare_entry(p);
+            entry_ready_ = true;
+        }
+        return p;
     }
     // The scratch entry, made zeroed when first needed: most configurations never
     // need its 12 KB.
@@ -273,6 +283,7 @@ class cfg_reader
 
     contest *c_;
     std::unique_ptr<problem> scratch_;
+    bool entry_ready_ = false; // current() has been prepared for the section being read
     int problem_state_ = outside;
     int tester_state_ = 0;
     int default_vm_ = 0;
@@ -326,7 +337,7 @@ void cfg_reader::abstract_keys(const char *text)
 
 void cfg_reader::concrete_keys(const char *text)
 {
-    problem &p = current();
+    problem &p = section_entry();
     // string values keep at most 99 characters (short_name 9), as ejudge's own
     // buffers do
     constexpr int value_size = 100;
@@ -386,8 +397,9 @@ void cfg_reader::concrete_keys(const char *text)
 
 void cfg_reader::close_problem()
 {
-    problem &p = current();
+    problem &p = section_entry();
     problem_state_ = outside;
+    entry_ready_ = false;
     copy_field(p.test_pattern, "%03d");
     copy_field(p.answer_pattern, "%03d.a");
     store_path(p.tests_dir, contest_dir_nested(c_->root_dir) + "/tests/" + p.short_name);
@@ -405,14 +417,12 @@ void cfg_reader::close_problem()
     }
     p.cfg_names = 1;
     if (!stored()) {
-        prepare_entry(scratch());
         dropped_++;
         return;
     }
     if (p.checker_id == 0 && ej_identify_checkers)
         find_own_checker(p, c_->root_dir);
     c_->problem_count++;
-    prepare_entry(current());
 }
 
 bool cfg_reader::tester_line(char *text)

@@ -297,11 +297,23 @@ void read_language(contest *c, overflow_count &over)
 
 // The attributes of a run: the first attribute of each name counts, as
 // get_attr_value() finds it. A value is a run of len bytes that a zero byte or a
-// double quote ends; null when absent.
+// double quote ends. value[slot] and len[slot] are set only once bit `slot` of
+// taken is: a line fills the few slots it has and clears nothing else.
 struct run_attrs {
     enum { user_id, status, run_id, prob_id, lang_id, score, time, test, passed_mode, n };
-    const char *value[n] = {};
-    size_t len[n] = {};
+    unsigned taken = 0;
+    const char *value[n];
+    size_t len[n];
+
+    bool has(int which) const
+    {
+        return (taken >> which) & 1u;
+    }
+    // The length of the value; 0 when absent.
+    size_t length(int which) const
+    {
+        return has(which) ? len[which] : 0;
+    }
 
     // The attributes of the scanner's current line.
     static run_attrs of_current_line()
@@ -323,7 +335,8 @@ struct run_attrs {
     // Keeps the value of the attribute of this slot (-1: none) unless one came before.
     void take_slot(int slot, const char *text, size_t text_len)
     {
-        if (slot >= 0 && !value[slot]) {
+        if (slot >= 0 && !has(slot)) {
+            taken |= 1u << slot;
             value[slot] = text;
             len[slot] = text_len;
         }
@@ -364,9 +377,9 @@ struct run_attrs {
     // them, is read as plain digits; any other goes to the general reader.
     int number(int which) const
     {
-        const char *const text = value[which];
-        if (!text)
+        if (!has(which))
             return 0;
+        const char *const text = value[which];
         long long v = 0;
         return plain_digits(text, len[which], 9, &v) ? static_cast<int>(v) : text_to_int(text);
     }
@@ -374,12 +387,12 @@ struct run_attrs {
     bool equals(int which, const char *text) const
     {
         const size_t n = std::strlen(text);
-        return len[which] == n && (n == 0 || std::memcmp(value[which], text, n) == 0);
+        return length(which) == n && (n == 0 || std::memcmp(value[which], text, n) == 0);
     }
     // The verdict code of the status value.
     int status_code() const
     {
-        return verdict_code(value[status], len[status]);
+        return has(status) ? verdict_code(value[status], len[status]) : ST_HZ;
     }
 };
 
@@ -419,14 +432,12 @@ struct run_shape {
         int slot = -1;               // of run_attrs, -1 for a name it does not keep
 
         // Whether p, with `room` bytes before the end of its element, begins with
-        // name, '=' and '"'. With at least 16 bytes of room one masked comparison
-        // of 16 bytes tells; nearer the end (the last attribute of a line) the
-        // bytes that count are compared.
+        // name, '=' and '"': one masked comparison of 16 bytes, which may read past
+        // the element (see plain_run).
         bool starts(const char *p, std::ptrdiff_t room) const
         {
-            if (room < 16)
-                return static_cast<std::ptrdiff_t>(len + 2) <= room &&
-                       std::memcmp(p, text, len + 2) == 0;
+            if (static_cast<std::ptrdiff_t>(len + 2) > room)
+                return false;
             uint64_t at[2];
             uint64_t want[2];
             uint64_t care[2];
@@ -457,7 +468,8 @@ struct run_shape {
 // them), then "/>" and nothing but blanks. For such a line the scanner gives the
 // same element, kind and attributes, so its values are taken in place. shape is
 // the last such line's names and learns this line's. Returns false, with attrs
-// unusable, for a line of any other shape.
+// unusable, for a line of any other shape. The 16 bytes after line + n must be
+// readable (runlog_lines pads its block): names are compared 16 bytes at a time.
 bool plain_run(const char *line, size_t n, run_attrs &attrs, run_shape &shape)
 {
     // The "/>" before the trailing blanks bounds every walk below: it is neither a
@@ -479,9 +491,10 @@ bool plain_run(const char *line, size_t n, run_attrs &attrs, run_shape &shape)
             return false;
         int slot = -1;
         if (k < shape.n && shape.names[k].starts(p, close - p)) {
-            // the name of the last line at this place: a name the walk would find
+            // the name of the last line at this place, with '=' and '"': a name the
+            // walk would find
             slot = shape.names[k].slot;
-            p += shape.names[k].len;
+            p += shape.names[k].len + 2;
         } else {
             const char *const name = p;
             while (run_bytes.is(*p, name_byte))
@@ -496,10 +509,10 @@ bool plain_run(const char *line, size_t n, run_attrs &attrs, run_shape &shape)
             } else if (k < shape.n) {
                 shape.n = k;
             }
+            if (p[0] != '=' || p[1] != '"')
+                return false;
+            p += 2;
         }
-        if (p[0] != '=' || p[1] != '"')
-            return false;
-        p += 2;
         const char *const value = p;
         while (run_bytes.is(*p, value_byte))
             ++p;
@@ -569,7 +582,7 @@ void read_run(contest *c, overflow_count &over, const run_attrs &attrs)
 class runlog_lines
 {
   public:
-    explicit runlog_lines(FILE *in) : in_(in), block_(new char[block_size])
+    explicit runlog_lines(FILE *in) : in_(in), block_(new char[block_size + block_pad]())
     {
         // the blocks are read into block_ directly, not through a stdio buffer
         std::setvbuf(in_, nullptr, _IONBF, 0);
@@ -625,6 +638,8 @@ class runlog_lines
     // goes. 16 KiB holds many lines of the longest kind; a larger block saves few
     // reads and costs a fresh page of memory for every 4 KiB.
     static constexpr size_t block_size = 1 << 14;
+    // zero bytes after the block, so that plain_run may read 16 bytes past a line
+    static constexpr size_t block_pad = 16;
 
     // Moves the unread bytes to the front and fills the rest of the block.
     void refill()

@@ -426,34 +426,30 @@ constexpr byte_classes run_bytes;
 // comparison of 16 bytes with `name="` each.
 struct run_shape {
     struct name {
-        unsigned char text[16] = {}; // name, '=' and '"', then zero bytes
-        unsigned char mask[16] = {}; // 0xff over the bytes that count
-        size_t len = 0;              // of the name alone, at most 14
-        int slot = -1;               // of run_attrs, -1 for a name it does not keep
+        uint64_t text[2] = {}; // the bytes of name, '=' and '"', then zero bytes
+        uint64_t mask[2] = {}; // 0xff in the bytes that count
+        size_t len = 0;        // of the name alone, at most 14
+        int slot = -1;         // of run_attrs, -1 for a name it does not keep
 
-        // Whether p, with `room` bytes before the end of its element, begins with
-        // name, '=' and '"': one masked comparison of 16 bytes, which may read past
-        // the element (see plain_run).
-        bool starts(const char *p, std::ptrdiff_t room) const
+        // Whether p begins with name, '=' and '"': one masked comparison of 16
+        // bytes, which may read past the line (see plain_run). No byte of a match
+        // is a zero byte or a line feed, so a match never reaches past the block.
+        bool starts(const char *p) const
         {
-            if (static_cast<std::ptrdiff_t>(len + 2) > room)
-                return false;
             uint64_t at[2];
-            uint64_t want[2];
-            uint64_t care[2];
             std::memcpy(at, p, sizeof at);
-            std::memcpy(want, text, sizeof want);
-            std::memcpy(care, mask, sizeof care);
-            return (((at[0] ^ want[0]) & care[0]) | ((at[1] ^ want[1]) & care[1])) == 0;
+            return (((at[0] ^ text[0]) & mask[0]) | ((at[1] ^ text[1]) & mask[1])) == 0;
         }
         void learn(const char *name, size_t name_len, int name_slot)
         {
-            std::memset(text, 0, sizeof text);
-            std::memset(mask, 0, sizeof mask);
-            std::memcpy(text, name, name_len);
-            text[name_len] = '=';
-            text[name_len + 1] = '"';
-            std::memset(mask, 0xff, name_len + 2);
+            unsigned char bytes[16] = {};
+            unsigned char care[16] = {};
+            std::memcpy(bytes, name, name_len);
+            bytes[name_len] = '=';
+            bytes[name_len + 1] = '"';
+            std::memset(care, 0xff, name_len + 2);
+            std::memcpy(text, bytes, sizeof text);
+            std::memcpy(mask, care, sizeof mask);
             len = name_len;
             slot = name_slot;
         }
@@ -462,35 +458,42 @@ struct run_shape {
     int n = 0;
 };
 
-// Reads line[0, n) when it is a run in the plain shape ejudge writes: blanks, then
-// "<run", then one or more ` name="value"` (names of letters, digits and '_', at
-// most 255 bytes; values of letters, digits and "_-+.:"; at most XML_MAX_ATTRS of
-// them), then "/>" and nothing but blanks. For such a line the scanner gives the
-// same element, kind and attributes, so its values are taken in place. shape is
-// the last such line's names and learns this line's. Returns false, with attrs
-// unusable, for a line of any other shape. The 16 bytes after line + n must be
-// readable (runlog_lines pads its block): names are compared 16 bytes at a time.
-bool plain_run(const char *line, size_t n, run_attrs &attrs, run_shape &shape)
+// Whether ch is a blank that does not end a line.
+bool inner_blank(char ch)
 {
-    // The "/>" before the trailing blanks bounds every walk below: it is neither a
-    // name byte nor a value byte, so no walk needs to look for the end of the line.
-    const char *end = line + n;
-    while (end > line && run_bytes.is(end[-1], blank_byte))
-        --end;
-    if (end - line < 7 || end[-2] != '/' || end[-1] != '>')
-        return false;
-    const char *const close = end - 2;
+    return ch != '\n' && run_bytes.is(ch, blank_byte);
+}
+
+// Reads the piece that runlog_lines would give next, out of the room bytes at line
+// (its window), when the piece is a run in the plain shape ejudge writes: blanks,
+// then "<run", then one or more ` name="value"` (names of letters, digits and '_',
+// at most 255 bytes; values of letters, digits and "_-+.:"; at most XML_MAX_ATTRS
+// of them), then "/>" and nothing but blanks. For such a line the scanner gives the
+// same element, kind and attributes, so its values are taken in place. shape is
+// the last such line's names and learns this line's. Returns the length of the
+// piece, or 0, with attrs unusable, for a piece of any other shape.
+//
+// The piece ends after the first line feed in the window, or at its end. The walk
+// finds that end on its way rather than searching for it first: no byte of a name,
+// value or "/>" is a line feed, so a walk stops at one. A walk may still go past
+// the window when a line longer than a piece is cut inside a name or value; the
+// piece is then refused. The block that holds the window must end in 16 zero bytes
+// (runlog_lines pads its block): every walk stops there at the latest, and a name
+// can be compared 16 bytes at a time.
+size_t plain_run(const char *line, size_t room, run_attrs &attrs, run_shape &shape)
+{
+    const char *const lim = line + room;
     const char *p = line;
-    while (run_bytes.is(*p, blank_byte))
+    while (p < lim && inner_blank(*p))
         ++p;
-    if (close - p < 5 || std::memcmp(p, "<run ", 5) != 0)
-        return false;
+    if (lim - p < 5 || std::memcmp(p, "<run ", 5) != 0)
+        return 0;
     p += 5;
     for (int k = 0;; ++k) {
         if (k >= XML_MAX_ATTRS)
-            return false;
+            return 0;
         int slot = -1;
-        if (k < shape.n && shape.names[k].starts(p, close - p)) {
+        if (k < shape.n && shape.names[k].starts(p)) {
             // the name of the last line at this place, with '=' and '"': a name the
             // walk would find
             slot = shape.names[k].slot;
@@ -501,7 +504,7 @@ bool plain_run(const char *line, size_t n, run_attrs &attrs, run_shape &shape)
                 ++p;
             const size_t name_len = static_cast<size_t>(p - name);
             if (name_len == 0 || name_len > 255)
-                return false;
+                return 0;
             slot = run_attrs::slot_of(name, name_len);
             if (k < 16 && name_len <= 14) {
                 shape.names[k].learn(name, name_len, slot);
@@ -510,21 +513,28 @@ bool plain_run(const char *line, size_t n, run_attrs &attrs, run_shape &shape)
                 shape.n = k;
             }
             if (p[0] != '=' || p[1] != '"')
-                return false;
+                return 0;
             p += 2;
         }
         const char *const value = p;
         while (run_bytes.is(*p, value_byte))
             ++p;
         if (*p != '"')
-            return false;
+            return 0;
         attrs.take_slot(slot, value, static_cast<size_t>(p - value));
         ++p;
         if (*p != ' ')
             break;
         ++p;
     }
-    return p == close;
+    if (lim - p < 2 || p[0] != '/' || p[1] != '>')
+        return 0;
+    p += 2;
+    while (p < lim && inner_blank(*p))
+        ++p;
+    if (p == lim)
+        return room;
+    return *p == '\n' ? static_cast<size_t>(p + 1 - line) : 0;
 }
 
 void read_run(contest *c, overflow_count &over, const run_attrs &attrs)
@@ -588,15 +598,30 @@ class runlog_lines
         std::setvbuf(in_, nullptr, _IONBF, 0);
     }
 
-    // The next piece; false at the end of the file or on a read error.
-    bool next(const char **piece, size_t *len)
+    // The bytes the next piece is taken from: room is at most line_size - 1, and 0
+    // at the end of the file or on a read error. They stay valid until the next call
+    // of window() or next().
+    void window(const char **start, size_t *room)
     {
         if (end_ - pos_ < line_size - 1 && !eof_)
             refill();
-        if (pos_ == end_)
+        *start = block_.get() + pos_;
+        *room = end_ - pos_ < line_size - 1 ? end_ - pos_ : line_size - 1;
+    }
+    // Takes the first n bytes of the window as the next piece.
+    void advance(size_t n)
+    {
+        pos_ += n;
+    }
+
+    // The next piece; false at the end of the file or on a read error.
+    bool next(const char **piece, size_t *len)
+    {
+        const char *start = nullptr;
+        size_t room = 0;
+        window(&start, &room);
+        if (room == 0)
             return false;
-        const size_t room = end_ - pos_ < line_size - 1 ? end_ - pos_ : line_size - 1;
-        const char *const start = block_.get() + pos_;
         const void *const feed = std::memchr(start, '\n', room);
         const size_t n =
             feed ? static_cast<size_t>(static_cast<const char *>(feed) - start) + 1 : room;
@@ -772,13 +797,19 @@ int qor_read_ej_ext(contest *c, const char *path)
     const char *piece = nullptr;
     size_t piece_len = 0;
     char line[line_size];
-    while (lines.next(&piece, &piece_len)) {
+    for (;;) {
+        const char *window = nullptr;
+        size_t room = 0;
+        lines.window(&window, &room);
         run_attrs plain;
-        if (plain_run(piece, piece_len, plain, shape)) {
-            lines.keep(piece, piece_len);
+        if (const size_t n = room > 0 ? plain_run(window, room, plain, shape) : 0) {
+            lines.advance(n);
+            lines.keep(window, n);
             read_run(c, over, plain);
             continue;
         }
+        if (!lines.next(&piece, &piece_len))
+            break;
         lines.catch_up_scanner();
         lines.copy(piece, piece_len, line);
         norm(line);

@@ -768,4 +768,37 @@ TEST_F(EjRunlog, RunLinesReadInPlaceAsTheScannerReadsThem)
     }
 }
 
+// Runs about as long as a piece of 999 bytes: a run line one is read as the
+// scanner reads it, whether it fits its piece, ends exactly where the piece ends
+// (with more of the line after it), or runs past it.
+TEST_F(EjRunlog, RunLinesAtTheLengthOfAPieceReadAsTheScannerReadsThem)
+{
+    std::string as_written = declarations;
+    std::string scanned = declarations;
+    int n_lines = 0;
+    for (int len = 994; len <= 1002; len++) {
+        for (const char *const after : {"\n", " \r\n", "x\n", "/>\n"}) {
+            const std::string head = "run_id=\"" + std::to_string(n_lines++) +
+                                     "\" user_id=\"1\" prob_id=\"1\" lang_id=\"1\" score=\"";
+            // "<run " + head + digits + "\"/>" is len bytes long
+            const std::string tail = head +
+                                     std::string(static_cast<size_t>(len) - 8 - head.size(), '7') +
+                                     "\"/>" + after;
+            as_written += "<run " + tail;
+            scanned += "<run\t" + tail;
+        }
+    }
+    std::vector<submit> runs[2];
+    const std::string *const texts[2] = {&as_written, &scanned};
+    for (int t = 0; t < 2; t++) {
+        init_contest(c_);
+        ASSERT_EQ(0, read_text(*texts[t]));
+        runs[t].assign(c_->submit_table, c_->submit_table + c_->submit_count);
+    }
+    ASSERT_GT(runs[0].size(), 10u);
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    for (size_t k = 0; k < runs[0].size(); k++)
+        EXPECT_EQ(0, std::memcmp(&runs[0][k], &runs[1][k], sizeof(submit))) << "run " << k;
+}
+
 } // namespace

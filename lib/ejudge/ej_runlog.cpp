@@ -213,15 +213,20 @@ void read_header(contest *c)
         c->elapsed = c->duration;
 }
 
+void add_user(contest *c, overflow_count &over, int id, const char *name)
+{
+    if (id < 0 || c->user_by_id[id])
+        return;
+    if (contest_add_user(c, id, name) < 0)
+        over.users.insert(id);
+}
+
 void read_user(contest *c, overflow_count &over)
 {
     const int id = attr_int("id");
     char name[attr_buf_size];
     get_attr_value("name", name, sizeof name);
-    if (id < 0 || c->user_by_id[id])
-        return;
-    if (contest_add_user(c, id, name) < 0)
-        over.users.insert(id);
+    add_user(c, over, id, name);
 }
 
 // The configured problem that a runlog problem is: the one serve.cfg gave this
@@ -537,6 +542,52 @@ size_t plain_run(const char *line, size_t room, run_attrs &attrs, run_shape &sha
     return *p == '\n' ? static_cast<size_t>(p + 1 - line) : 0;
 }
 
+// Reads the piece at line, as plain_run does, when it is a user in the plain shape
+// ejudge writes: blanks, `<user id="D" name="T"/>`, blanks; D of 1 to 9 digits,
+// T of bytes from 32 on other than '"' and '\\', with no two spaces together (which
+// the scanner would make one). The scanner gives such a line the same attributes,
+// so the id is D and the name T. Returns the length of the piece, or 0 for a piece
+// of any other shape.
+size_t plain_user(const char *line, size_t room, int *id, const char **name, size_t *name_len)
+{
+    const char *const lim = line + room;
+    const char *p = line;
+    while (p < lim && inner_blank(*p))
+        ++p;
+    static const char head[] = "<user id=\"";
+    if (lim - p < static_cast<std::ptrdiff_t>(sizeof head - 1) ||
+        std::memcmp(p, head, sizeof head - 1) != 0)
+        return 0;
+    p += sizeof head - 1;
+    const char *const digits = p;
+    while (static_cast<unsigned>(*p - '0') <= 9)
+        ++p;
+    long long value = 0;
+    if (!plain_digits(digits, static_cast<size_t>(p - digits), 9, &value))
+        return 0;
+    static const char between[] = "\" name=\"";
+    if (std::memcmp(p, between, sizeof between - 1) != 0)
+        return 0;
+    p += sizeof between - 1;
+    const char *const text = p;
+    for (; *p != '"'; ++p) {
+        const unsigned char ch = static_cast<unsigned char>(*p);
+        if (ch < 32 || ch == '\\' || (ch == ' ' && p[1] == ' '))
+            return 0;
+    }
+    if (p == text || lim - p < 3 || std::memcmp(p, "\"/>", 3) != 0)
+        return 0;
+    *name = text;
+    *name_len = static_cast<size_t>(p - text);
+    p += 3;
+    while (p < lim && inner_blank(*p))
+        ++p;
+    *id = static_cast<int>(value);
+    if (p == lim)
+        return room;
+    return *p == '\n' ? static_cast<size_t>(p + 1 - line) : 0;
+}
+
 void read_run(contest *c, overflow_count &over, const run_attrs &attrs)
 {
     const int user_id = attrs.number(run_attrs::user_id);
@@ -806,6 +857,18 @@ int qor_read_ej_ext(contest *c, const char *path)
             lines.advance(n);
             lines.keep(window, n);
             read_run(c, over, plain);
+            continue;
+        }
+        int user_id = 0;
+        const char *user_name = nullptr;
+        size_t user_name_len = 0;
+        if (const size_t n =
+                room > 0 ? plain_user(window, room, &user_id, &user_name, &user_name_len) : 0) {
+            lines.advance(n);
+            lines.keep(window, n);
+            char name[sizeof c->user_table[0].name];
+            copy_field_n(name, user_name, user_name_len);
+            add_user(c, over, user_id, name);
             continue;
         }
         if (!lines.next(&piece, &piece_len))

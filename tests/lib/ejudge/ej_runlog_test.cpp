@@ -768,6 +768,62 @@ TEST_F(EjRunlog, RunLinesReadInPlaceAsTheScannerReadsThem)
     }
 }
 
+// User lines: each random line is read once as it stands and once with the blank
+// after "<user" turned into a tab, which the scanner takes as the same line but
+// which is never read in place. Most lines are in the plain shape or near it; the
+// users, their names and the scanner's last line must come out the same.
+TEST_F(EjRunlog, UserLinesReadInPlaceAsTheScannerReadsThem)
+{
+    const char *const name_pieces[] = {
+        "Team", " ", "  ",     "\t",       "\"",   "\\",        "<",           ">",     "/>",
+        "=",    "&", "&quot;", "\xd0\x9a", "\x7f", "\x80",      "\x1f",        "x\"/>", "Uni 7",
+        "'",    "-", ".:_+",   "\r",       "/",    "\" id=\"5", "\" name=\"b", "",
+    };
+    const char *const id_pieces[] = {"1",  "12", "007", "123456789", "1234567890", "-3",
+                                     "+5", "x",  "",    "9 ",        " 9",         "1e3"};
+    std::string as_written;
+    std::string scanned;
+    unsigned seed = 20261221;
+    for (int i = 0; i < 3000; i++) {
+        seed = seed * 1103515245u + 12345u;
+        const std::string id = (seed >> 28) < 12 ? std::to_string(100 + i)
+                                                 : id_pieces[(seed >> 16) % std::size(id_pieces)];
+        std::string name =
+            qor_test::random_text(name_pieces, 1 + static_cast<int>(seed >> 8) % 6, seed);
+        name.erase(std::remove(name.begin(), name.end(), '\n'), name.end());
+        if ((seed >> 20) % 3 == 0)
+            name = "Team " + std::to_string(i) + " of University " + std::to_string(i % 7);
+        if (i % 500 == 499)
+            name += std::string(990, 'n'); // past a piece of 999 bytes
+        std::string tail = "id=\"" + id + "\" name=\"" + name + "\"/>";
+        if ((seed >> 24) % 4 == 0)
+            tail += (seed >> 26) % 2 ? " \t" : "\r";
+        as_written += "<user " + tail + "\n";
+        scanned += "<user\t" + tail + "\n";
+    }
+    for (const char *const last : {"", "<user id=\"99999\" name=\"last\"/>", "<users>\n"}) {
+        std::vector<std::pair<int, std::string>> users[2];
+        xml_line ends[2];
+        const std::string *const texts[2] = {&as_written, &scanned};
+        for (int t = 0; t < 2; t++) {
+            init_contest(c_);
+            ASSERT_EQ(0, read_text(*texts[t] + last));
+            for (int k = 0; k < c_->user_count; k++)
+                users[t].emplace_back(c_->user_table[k].id, c_->user_table[k].name);
+            ends[t] = cur_xml_line;
+        }
+        ASSERT_GT(users[0].size(), 1000u);
+        EXPECT_EQ(users[0], users[1]);
+        EXPECT_STREQ(ends[0].name, ends[1].name);
+        EXPECT_EQ(ends[0].kind, ends[1].kind);
+        ASSERT_EQ(ends[0].n_attrs, ends[1].n_attrs);
+        for (int k = 0; k < ends[0].n_attrs; k++) {
+            EXPECT_STREQ(ends[0].attrs[k].name, ends[1].attrs[k].name);
+            EXPECT_STREQ(ends[0].attrs[k].value, ends[1].attrs[k].value);
+        }
+    }
+}
+
 // Runs about as long as a piece of 999 bytes: a run line one is read as the
 // scanner reads it, whether it fits its piece, ends exactly where the piece ends
 // (with more of the line after it), or runs past it.

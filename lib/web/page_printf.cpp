@@ -2,16 +2,28 @@
 //
 // The format is walked once. Literal text and the conversions done here go to a
 // block on the stack that is written to standard output, or appended to a string
-// or a page_text, when full and at the end. A real number with a precision p of at
-// most 4 is multiplied by 10^p; where the product rounded to a double is too near a
-// tie to tell, the product is formed again in long double, which holds the product
-// of a double and 10^4 exactly (a 53-bit and a 10-bit significand), so rounding it
-// to an integer in the current rounding mode is the rounding printf() does on the
-// exact value, ties included. Where long double is no wider than double, every
-// real number goes to snprintf().
+// or a page_text, when full and at the end. Digits are written two at a time, from
+// a table of the pairs "00" to "99".
+//
+// A real number x with a precision p of at most 4 is printed from the integer that
+// printf() rounds the exact product x * 10^p to, in the current rounding mode. The
+// product rounded to a double, y, is rounded to an integer by adding 2^52 with the
+// sign of y and taking it away again: below 2^52 in magnitude the sum keeps no
+// fraction bits, so the addition rounds y in the current mode, with no call into
+// the C library. Rounding twice gives the integer that rounding the exact product
+// once gives: in a directed mode because every integer is a double, so y lies
+// between the exact product and the integer it goes to; to nearest because every
+// half-integer is a double too, so y lies on the same side of each as the exact
+// product, unless y lands on one. Then, and when y is 2^52 or more, the product is
+// formed again in long double, which holds the product of a double and 10^4
+// exactly (a 53-bit and a 10-bit significand), and rounded in the current mode,
+// ties included. Where long double is no wider than double such numbers go to
+// snprintf(); where arithmetic on doubles is carried out wider than double (and a
+// double may not be rounded where the code says), every real number takes that
+// path.
 #include "web/page_printf_private.h"
 
-#include <cfenv>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -79,16 +91,6 @@ template <typename Text> struct text_out {
 using stdout_sink = block_sink<stdout_out>;
 template <typename Text> using text_sink = block_sink<text_out<Text>>;
 
-// The decimal digits of v, written backwards ending at end. Returns their start.
-char *digits_before(char *end, unsigned long long v)
-{
-    do {
-        *--end = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    return end;
-}
-
 // The magnitude of v, INT_MIN and LLONG_MIN included.
 unsigned long long magnitude_of(long long v)
 {
@@ -104,7 +106,7 @@ char *integer_before(char (&buf)[N], bool negative, unsigned long long magnitude
     static_assert(N >= 24, "room for the sign and the digits of any magnitude");
     std::memset(buf, '0', N); // the padding zeros, at once for any width
     char *const end = buf + N;
-    char *start = digits_before(end, magnitude);
+    char *start = page_put_detail::digits_before(end, magnitude);
     char *const padded = end - zero_width + (negative ? 1 : 0);
     if (start > padded)
         start = padded;
@@ -138,40 +140,45 @@ size_t put_integer(Sink &out, bool negative, unsigned long long magnitude, int w
     return n + pad;
 }
 
+// Sets v to the magnitude of the integer printf() rounds x * 10^precision to, when
+// that can be done here, and returns whether it was.
+bool scaled_magnitude(double x, int precision, unsigned long long &v)
+{
+    static const unsigned long long scale[] = {1, 10, 100, 1000, 10000};
+    if (precision < 0 || precision > 4 || !(std::fabs(x) < 1e13))
+        return false;
+    const double near = x * static_cast<double>(scale[precision]);
+    if (FLT_EVAL_METHOD == 0 && std::fabs(near) < 0x1p52) {
+        const double magic = std::copysign(0x1p52, near);
+        const double rounded = (near + magic) - magic;
+        if (std::fabs(near - rounded) != 0.5) {
+            v = magnitude_of(static_cast<long long>(rounded));
+            return true;
+        }
+    }
+    if (std::numeric_limits<long double>::digits < 64)
+        return false;
+    const long double scaled = static_cast<long double>(x) * scale[precision];
+    v = static_cast<unsigned long long>(std::fabs(std::nearbyint(scaled)));
+    return true;
+}
+
 // Writes "%.<precision>f" of x backwards ending at end (room for 24 bytes) when it
 // can be done here; returns its start, or null when vsnprintf() has to do it.
 char *fixed_point_before(char *end, double x, int precision)
 {
-    if (std::numeric_limits<long double>::digits < 64 || !std::isfinite(x) ||
-        std::fabs(x) >= 1e13 || precision < 0 || precision > 4)
+    unsigned long long v;
+    if (!scaled_magnitude(x, precision, v))
         return nullptr;
-    static const unsigned long long scale[] = {1, 10, 100, 1000, 10000};
-    // Most numbers are far from a tie: the product rounded to a double lies within
-    // half an ulp of the exact one, so when it is further than that from the next
-    // half-integer both round to the same integer. Only near a tie, or in another
-    // rounding mode, is the exact product taken.
-    const double near = x * static_cast<double>(scale[precision]);
-    const double below = std::floor(near);
-    const double above_half = near - below - 0.5;
-    long double rounded;
-    if (std::fegetround() == FE_TONEAREST && std::fabs(above_half) > std::fabs(near) * 0x1p-50) {
-        rounded = above_half < 0 ? below : below + 1;
-    } else {
-        const long double scaled =
-            static_cast<long double>(x) * static_cast<long double>(scale[precision]);
-        rounded = std::nearbyint(scaled);
-    }
-    const unsigned long long v = static_cast<unsigned long long>(std::fabs(rounded));
     char *start = end;
     if (precision > 0) {
-        unsigned long long fraction = v % scale[precision];
         for (int i = 0; i < precision; ++i) {
-            *--start = static_cast<char>('0' + fraction % 10);
-            fraction /= 10;
+            *--start = static_cast<char>('0' + v % 10);
+            v /= 10;
         }
         *--start = '.';
     }
-    start = digits_before(start, v / scale[precision]);
+    start = page_put_detail::digits_before(start, v);
     if (std::signbit(x))
         *--start = '-';
     return start;
@@ -326,16 +333,6 @@ template <typename Sink> size_t format_to(Sink &out, const char *format, va_list
     }
 }
 
-// Appends the digits of an integer without padding, at least zero_width
-// characters with zeros after the sign.
-void put_integer_digits(page_text &out, long long v, int zero_width)
-{
-    char buf[24];
-    char *const end = buf + sizeof buf;
-    const char *const start = integer_before(buf, v < 0, magnitude_of(v), zero_width);
-    out.append(start, static_cast<size_t>(end - start));
-}
-
 } // namespace
 
 int page_printf(const char *format, ...)
@@ -351,16 +348,22 @@ int page_printf(const char *format, ...)
     return n > static_cast<size_t>(std::numeric_limits<int>::max()) ? -1 : static_cast<int>(n);
 }
 
-void page_text::append_grown(const char *text, size_t n)
+std::unique_ptr<char[]> page_text::regrow(size_t n)
 {
     size_t capacity = capacity_ * 2;
     if (capacity - size_ < n)
         capacity = size_ + n;
     std::unique_ptr<char[]> grown(new char[capacity]);
     std::memcpy(grown.get(), data_.get(), size_);
-    std::memcpy(grown.get() + size_, text, n);
-    data_ = std::move(grown);
+    data_.swap(grown);
     capacity_ = capacity;
+    return grown;
+}
+
+void page_text::append_grown(const char *text, size_t n)
+{
+    const std::unique_ptr<char[]> old = regrow(n);
+    std::memcpy(data_.get() + size_, text, n);
     size_ += n;
 }
 
@@ -375,17 +378,15 @@ int page_format(std::string &out, const char *format, ...)
     return static_cast<int>(n);
 }
 
-void page_put_int(page_text &out, long long v)
+void page_put_detail::put_int(page_text &out, long long v)
 {
-    put_integer_digits(out, v, 0);
+    char buf[24];
+    char *const end = buf + sizeof buf;
+    const char *const start = integer_before(buf, v < 0, magnitude_of(v), 0);
+    out.append(start, static_cast<size_t>(end - start));
 }
 
-void page_put_int02(page_text &out, int v)
-{
-    put_integer_digits(out, v, 2);
-}
-
-void page_put_fixed(page_text &out, double x, int precision)
+void page_put_detail::put_fixed(page_text &out, double x, int precision)
 {
     char buf[24];
     char *const end = buf + sizeof buf;

@@ -16,11 +16,15 @@
 // exactly what printf() prints for its one conversion.
 #pragma once
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 // A growing text buffer whose appends are inlined: the rows of a standings page
 // append tens of pieces per row, and an append compiled out of line (that of
@@ -54,6 +58,16 @@ class page_text
         }
         data_[size_++] = ch;
     }
+    // Makes the text n bytes longer and returns where the new bytes start: the
+    // caller writes all n of them there, before the next change of the text.
+    char *extend(size_t n)
+    {
+        if (n > capacity_ - size_)
+            regrow(n);
+        char *const at = data_.get() + size_;
+        size_ += n;
+        return at;
+    }
     const char *data() const
     {
         return data_.get();
@@ -74,7 +88,9 @@ class page_text
   private:
     static constexpr size_t initial_capacity = 256;
     // Moves the text to storage of at least twice the capacity with room for n more
-    // bytes and appends text (which may lie in the old storage) there.
+    // bytes. Returns the old storage, which a text being appended may lie in.
+    std::unique_ptr<char[]> regrow(size_t n);
+    // Appends text (which may lie in the storage) after moving to larger storage.
     void append_grown(const char *text, size_t n);
 
     std::unique_ptr<char[]> data_;
@@ -91,17 +107,115 @@ int page_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // bytes appended.
 int page_format(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
+// The appenders of numbers below write the numbers of a standings table inline,
+// and leave the others to the functions of page_printf.cpp in page_put_detail.
+namespace page_put_detail
+{
+
+// The digit pairs "00" to "99": one division by 100 gives two digits.
+inline constexpr char digit_pairs[] = "00010203040506070809101112131415161718192021222324"
+                                      "25262728293031323334353637383940414243444546474849"
+                                      "50515253545556575859606162636465666768697071727374"
+                                      "75767778798081828384858687888990919293949596979899";
+
+// Writes the two digits of v (less than 100) at to.
+inline void put_pair(char *to, unsigned v)
+{
+    std::memcpy(to, digit_pairs + 2 * v, 2);
+}
+
+// The number of decimal digits of v.
+inline size_t digit_count(unsigned v)
+{
+    size_t n = 1;
+    for (; v >= 10000; v /= 10000)
+        n += 4;
+    return n + (v >= 10 ? 1 : 0) + (v >= 100 ? 1 : 0) + (v >= 1000 ? 1 : 0);
+}
+
+// Writes the decimal digits of v (an unsigned or an unsigned long long) backwards
+// ending at end. Returns their start.
+template <typename Unsigned> char *digits_before(char *end, Unsigned v)
+{
+    static_assert(std::is_unsigned<Unsigned>::value, "a magnitude");
+    for (; v >= 100; v /= 100) {
+        end -= 2;
+        put_pair(end, static_cast<unsigned>(v % 100));
+    }
+    if (v >= 10) {
+        end -= 2;
+        put_pair(end, static_cast<unsigned>(v));
+    } else {
+        *--end = static_cast<char>('0' + v);
+    }
+    return end;
+}
+
+// Appends what "%lld" prints for any v.
+void put_int(page_text &out, long long v);
+
+// Appends what "%.*f" prints for precision and any x.
+void put_fixed(page_text &out, double x, int precision);
+
+} // namespace page_put_detail
+
 // Appends what "%lld" prints for v (and "%d" or "%ld" for an int or a long).
-void page_put_int(page_text &out, long long v);
+inline void page_put_int(page_text &out, long long v)
+{
+    using namespace page_put_detail;
+    if (v < 0 || v > static_cast<long long>(UINT_MAX)) {
+        put_int(out, v);
+        return;
+    }
+    const unsigned magnitude = static_cast<unsigned>(v);
+    const size_t n = digit_count(magnitude);
+    digits_before(out.extend(n) + n, magnitude);
+}
 
 // Appends what "%02d" prints for v: at least two digits, a negative number as
 // "-N" with no zero added ("-5", not "-05").
-void page_put_int02(page_text &out, int v);
+inline void page_put_int02(page_text &out, int v)
+{
+    // beyond 0 to 99 the number has two characters at least without zeros
+    if (static_cast<unsigned>(v) < 100)
+        page_put_detail::put_pair(out.extend(2), static_cast<unsigned>(v));
+    else
+        page_put_int(out, v);
+}
 
 // Appends what "%.*f" prints for precision and x ("%.2f" of a float is of the
 // float as a double). Done here for a finite x of less than 10^13 in magnitude
 // and a precision of 0 to 4, by snprintf() otherwise.
-void page_put_fixed(page_text &out, double x, int precision);
+//
+// "%.2f" of a number below 2^31 / 100 in magnitude, the tables' points, is written
+// inline: page_printf.cpp tells why x * 100 rounded to a double and then to an
+// integer in the current mode gives printf()'s digits unless it lands on a half.
+inline void page_put_fixed(page_text &out, double x, int precision)
+{
+    using namespace page_put_detail;
+    if (precision == 2 && FLT_EVAL_METHOD == 0) {
+        const double near = x * 100;
+        if (std::fabs(near) < 0x1p31) {
+            const double magic = std::copysign(0x1p52, near);
+            const double rounded = (near + magic) - magic;
+            if (std::fabs(near - rounded) != 0.5) {
+                const long long v = static_cast<long long>(rounded);
+                const unsigned magnitude = static_cast<unsigned>(v < 0 ? -v : v);
+                const unsigned whole = magnitude / 100;
+                const bool negative = std::signbit(x);
+                const size_t n = (negative ? 1 : 0) + digit_count(whole) + 3;
+                char *const end = out.extend(n) + n;
+                put_pair(end - 2, magnitude - whole * 100);
+                end[-3] = '.';
+                char *const start = digits_before(end - 3, whole);
+                if (negative)
+                    start[-1] = '-';
+                return;
+            }
+        }
+    }
+    put_fixed(out, x, precision);
+}
 
 // Appends a string literal, its length known when compiling: no strlen, no
 // format. Named apart from the appenders of a const char * text, so that a

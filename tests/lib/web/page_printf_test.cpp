@@ -220,7 +220,12 @@ TEST(PageAppenders, IntegersAsTheCLibraryPrintsThem)
         ASSERT_EQ(c_library("%d", i), appended([&](page_text &out) { page_put_int(out, i); }));
         ASSERT_EQ(c_library("%02d", i), appended([&](page_text &out) { page_put_int02(out, i); }));
     }
-    const long long longs[] = {INT_MAX + 1LL, INT_MIN - 1LL, LLONG_MAX, LLONG_MIN, -(1LL << 40)};
+    std::vector<long long> longs = {INT_MAX + 1LL, INT_MIN - 1LL, UINT_MAX,    UINT_MAX + 1LL,
+                                    LLONG_MAX,     LLONG_MIN,     -(1LL << 40)};
+    // every number of digits, where the inline and the long-number writers meet
+    for (long long power = 1; power <= LLONG_MAX / 10; power *= 10)
+        for (const long long v : {power, power - 1, power * 10 - 1})
+            longs.insert(longs.end(), {v, -v});
     for (const long long v : longs)
         ASSERT_EQ(c_library("%lld", v), appended([&](page_text &out) { page_put_int(out, v); }));
 }
@@ -228,18 +233,33 @@ TEST(PageAppenders, IntegersAsTheCLibraryPrintsThem)
 TEST(PageAppenders, FixedPointAsTheCLibraryPrintsIt)
 {
     // beside the hard ones: more ties, both sides of 10^13 (where snprintf takes over),
-    // a huge number and a NaN, each with either sign
+    // a huge number and a NaN, numbers that round up to one more digit, and the
+    // edges where the product with 10^precision stops being rounded as a double,
+    // 2^52, and stops being written inline, 2^31 at "%.2f"; each with either sign
     std::vector<double> xs = hard_doubles();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (const double x : {0.995, 1e12 + 0.5, 1e13 - 0.5, 1e300, nan, -0.0049, 0.00005}) {
-        xs.push_back(x);
-        xs.push_back(-x);
+    std::vector<double> more = {0.995, 1e12 + 0.5, 1e13 - 0.5, 1e300, nan, -0.0049, 0.00005};
+    for (double power = 1; power <= 1e13; power *= 10)
+        more.insert(more.end(), {power - 0.5, power - 0.005, power - 0.00005, power - 0.001});
+    for (const double scale : {1.0, 10.0, 100.0, 1000.0, 10000.0}) {
+        for (const double edge : {0x1p52, 0x1p31}) {
+            for (const double product : {edge - 1.5, edge - 1, edge - 0.5, edge, edge + 0.5}) {
+                const double x = product / scale;
+                more.insert(more.end(), {x, std::nextafter(x, 0.0), std::nextafter(x, 1e300)});
+            }
+        }
     }
-    for (const double x : xs)
-        for (int precision = 0; precision <= 4; ++precision)
-            ASSERT_EQ(c_library("%.*f", precision, x),
-                      appended([&](page_text &out) { page_put_fixed(out, x, precision); }))
-                << precision << " of " << x;
+    for (const double x : more)
+        xs.insert(xs.end(), {x, -x});
+    // in every rounding mode, to nearest last so that the other tests see it
+    for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO, FE_TONEAREST}) {
+        ASSERT_EQ(0, std::fesetround(mode));
+        for (const double x : xs)
+            for (int precision = 0; precision <= 4; ++precision)
+                ASSERT_EQ(c_library("%.*f", precision, x),
+                          appended([&](page_text &out) { page_put_fixed(out, x, precision); }))
+                    << precision << " of " << x << " in rounding mode " << mode;
+    }
     // "%.2f" takes a float as a double
     for (const float f : {1.2f, 1.1f, 1.05f, 0.125f, 2.675f, 0.995f})
         ASSERT_EQ(c_library("%.2f", f),

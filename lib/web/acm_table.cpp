@@ -26,7 +26,7 @@ void append_cell(page_text &out, const contest *c, const user &u, int i)
     const bool solved = (flags & pf_solved) != 0;
     const bool points = c->contest_type == CONTEST_ACM_SCORE;
     if (solved || (points && u.score[i] != 0)) {
-        append_cell_start(out, (flags & pf_first) ? "opener" : "stnd");
+        append_cell_start(out, (flags & pf_first) ? cell_class::opener : cell_class::stnd);
         append_literal(out, "<font color=\"008800\">");
         if (points) {
             append_points(out, u.score[i], solved);
@@ -53,10 +53,10 @@ void append_cell(page_text &out, const contest *c, const user &u, int i)
         return;
     }
     if (u.attempts[i] == 0) {
-        append_empty_cell(out, "stnd");
+        append_empty_cell(out, cell_class::stnd);
         return;
     }
-    append_cell_start(out, "stnd");
+    append_cell_start(out, cell_class::stnd);
     append_rejected_mark(out, u.attempts[i]);
     append_cell_time(out, u.time[i]);
     append_literal(out, "</center></td>");

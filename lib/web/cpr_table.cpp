@@ -131,7 +131,8 @@ int cpr_print_user(contest *c, int user_index)
     const int n_problems = shown_problems(c);
     for (int i = 0; i < n_problems; ++i) {
         if (u.pflags[i] & pf_solved) {
-            append_titled_cell_start(row, (u.pflags[i] & pf_first) ? "opener" : "stnd");
+            append_titled_cell_start(row, (u.pflags[i] & pf_first) ? cell_class::opener
+                                                                   : cell_class::stnd);
             append_points_title(row, c, u, i);
             append_literal(row, "\"><center>");
             if (finished)
@@ -143,19 +144,19 @@ int cpr_print_user(contest *c, int user_index)
             append_cell_end(row, finished);
             continue;
         }
-        const char *cell_class = (u.pflags[i] & pf_frozen) ? "frost" : "stnd";
+        const cell_class cls = (u.pflags[i] & pf_frozen) ? cell_class::frost : cell_class::stnd;
         const int pending = u.pending[i];
         if (u.attempts[i] == 0 && pending > 0) {
-            append_cell_start(row, "frost");
+            append_cell_start(row, cell_class::frost);
             append_pending_mark(row, pending);
             append_literal(row, "</center></td>");
             continue;
         }
         if (u.attempts[i] == 0) {
-            append_empty_cell(row, cell_class);
+            append_empty_cell(row, cls);
             continue;
         }
-        append_cell_start(row, cell_class);
+        append_cell_start(row, cls);
         if (finished)
             append_viewer_link(row, u.last_submit[i]);
         append_rejected_mark(row, u.attempts[i]);

@@ -90,10 +90,10 @@ int tsc_print_user(contest *c, int user_index)
         const int pending = u.pending[i];
         if (u.score[i] != 0) {
             const bool solved = (u.pflags[i] & pf_solved) != 0;
-            const char *cell_class = !solved && used_up ? "banned" : "stnd";
+            cell_class cls = !solved && used_up ? cell_class::banned : cell_class::stnd;
             if (!solved && pending > 0)
-                cell_class = "frost";
-            append_titled_cell_start(row, cell_class);
+                cls = cell_class::frost;
+            append_titled_cell_start(row, cls);
             row.push_back(' ');
             page_put_int(row, u.attempts[i]);
             append_literal(row, " submit(s)\"><center><font color=\"008800\">");
@@ -103,19 +103,21 @@ int tsc_print_user(contest *c, int user_index)
             append_cell_time_seconds(row, u.time[i]);
             append_literal(row, "</center></td>");
         } else {
-            const char *cell_class = pending > 0 ? "frost" : used_up ? "banned" : "stnd";
+            const cell_class cls = pending > 0 ? cell_class::frost
+                                   : used_up   ? cell_class::banned
+                                               : cell_class::stnd;
             if (u.attempts[i] != 0) {
-                append_cell_start(row, cell_class);
+                append_cell_start(row, cls);
                 append_rejected_mark(row, u.attempts[i]);
                 append_pending_after(row, pending);
                 append_cell_time_seconds(row, u.time[i]);
                 append_literal(row, "</center></td>");
             } else if (pending > 0) {
-                append_cell_start(row, "frost");
+                append_cell_start(row, cell_class::frost);
                 append_pending_mark(row, pending);
                 append_literal(row, "</center></td>");
             } else {
-                append_empty_cell(row, cell_class);
+                append_empty_cell(row, cls);
             }
         }
     }

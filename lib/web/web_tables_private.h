@@ -84,35 +84,57 @@ inline void write_row(const page_text &row)
     std::fwrite(row.data(), 1, row.size(), stdout);
 }
 
+// The classes of a problem cell: the plain "stnd", "opener" for the first solver,
+// "frost" for runs held back by the freeze and "banned" for a user out of the
+// TSC contest or out of attempts. Each cell start below is one literal per class.
+enum class cell_class { stnd, opener, frost, banned };
+
 // Appends the start of a problem cell and its centring: "<td class="CLASS"><center>".
-inline void append_cell_start(page_text &out, const char *cell_class)
+inline void append_cell_start(page_text &out, cell_class c)
 {
-    append_literal(out, "<td class=\"");
-    out.append(cell_class);
-    append_literal(out, "\"><center>");
+    switch (c) {
+    case cell_class::stnd:
+        return append_literal(out, "<td class=\"stnd\"><center>");
+    case cell_class::opener:
+        return append_literal(out, "<td class=\"opener\"><center>");
+    case cell_class::frost:
+        return append_literal(out, "<td class=\"frost\"><center>");
+    case cell_class::banned:
+        return append_literal(out, "<td class=\"banned\"><center>");
+    }
 }
 
 // Appends the start of a problem cell with a title, "<td class="CLASS" title="; the
 // caller appends the title and ends the tag.
-inline void append_titled_cell_start(page_text &out, const char *cell_class)
+inline void append_titled_cell_start(page_text &out, cell_class c)
 {
-    append_literal(out, "<td class=\"");
-    out.append(cell_class);
-    append_literal(out, "\" title=\"");
+    switch (c) {
+    case cell_class::stnd:
+        return append_literal(out, "<td class=\"stnd\" title=\"");
+    case cell_class::opener:
+        return append_literal(out, "<td class=\"opener\" title=\"");
+    case cell_class::frost:
+        return append_literal(out, "<td class=\"frost\" title=\"");
+    case cell_class::banned:
+        return append_literal(out, "<td class=\"banned\" title=\"");
+    }
 }
 
 // Appends an empty problem cell: "<td></td>", or "<td class="CLASS"></td>" for a
 // class other than the plain "stnd" (which sets nothing a cell of the table does
 // not already have); the table's collapsed borders draw it without a filler.
-inline void append_empty_cell(page_text &out, const char *cell_class)
+inline void append_empty_cell(page_text &out, cell_class c)
 {
-    if (std::strcmp(cell_class, "stnd") == 0) {
-        append_literal(out, "<td></td>");
-        return;
+    switch (c) {
+    case cell_class::stnd:
+        return append_literal(out, "<td></td>");
+    case cell_class::opener:
+        return append_literal(out, "<td class=\"opener\"></td>");
+    case cell_class::frost:
+        return append_literal(out, "<td class=\"frost\"></td>");
+    case cell_class::banned:
+        return append_literal(out, "<td class=\"banned\"></td>");
     }
-    append_literal(out, "<td class=\"");
-    out.append(cell_class);
-    append_literal(out, "\"></td>");
 }
 
 // Appends a row's place: "<center>P</center>", or "<center>FROM-TO</center>" for a
@@ -168,6 +190,14 @@ inline void append_rejected_mark(page_text &out, int n)
 // Appends the hours and minutes of t seconds, "HH:MM", each at least two digits.
 inline void append_hours_minutes(page_text &out, int t)
 {
+    if (t >= 0 && t < 100 * 3600) {
+        // two digits each, at once
+        char *const to = out.extend(5);
+        page_put_detail::put_pair(to, static_cast<unsigned>(t / 3600));
+        to[2] = ':';
+        page_put_detail::put_pair(to + 3, static_cast<unsigned>(t / 60 % 60));
+        return;
+    }
     page_put_int02(out, t / 3600);
     out.push_back(':');
     page_put_int02(out, t / 60 % 60);

@@ -252,6 +252,37 @@ TEST_F(CprTable, RunsInTheFreezeShowAsPending)
         << out;
 }
 
+TEST_F(CprTable, CellTimesAsHoursAndMinutesOfAnyLength)
+{
+    // two digits each up to 99:59, and what "%02d:%02d" prints beyond and below
+    struct time_case {
+        int t;
+        const char *shown;
+    };
+    const time_case cases[] = {{0, "00:00"},
+                               {59, "00:00"},
+                               {60, "00:01"},
+                               {3599, "00:59"},
+                               {3600, "01:00"},
+                               {359999, "99:59"},
+                               {360000, "100:00"},
+                               {1000000, "277:46"},
+                               {-1, "00:00"},
+                               {-61, "00:-1"},
+                               {-3600, "-1:00"},
+                               {INT_MAX, "596523:14"},
+                               {INT_MIN, "-596523:-14"}};
+    user &u = add_user("Team", 1, 1);
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.t);
+        set_result(u, 0, pf_tried, 1, t.t, 0.0, 0);
+        const std::string out = row(0);
+        EXPECT_NE(std::string::npos,
+                  out.find(std::string("<br><font size=1>") + t.shown + "</font></center></td>"))
+            << out;
+    }
+}
+
 TEST_F(CprTable, RowOutsideTheUserTablePrintsNothing)
 {
     add_user("Team", 1, 1);

@@ -350,21 +350,24 @@ int page_printf(const char *format, ...)
 
 std::unique_ptr<char[]> page_text::regrow(size_t n)
 {
-    size_t capacity = capacity_ * 2;
-    if (capacity - size_ < n)
-        capacity = size_ + n;
+    const size_t size = this->size();
+    const size_t capacity_now = static_cast<size_t>(limit_ - data_.get());
+    size_t capacity = capacity_now * 2;
+    if (capacity - size < n)
+        capacity = size + n;
     std::unique_ptr<char[]> grown(new char[capacity]);
-    std::memcpy(grown.get(), data_.get(), size_);
+    std::memcpy(grown.get(), data_.get(), size);
     data_.swap(grown);
-    capacity_ = capacity;
+    end_ = data_.get() + size;
+    limit_ = data_.get() + capacity;
     return grown;
 }
 
 void page_text::append_grown(const char *text, size_t n)
 {
     const std::unique_ptr<char[]> old = regrow(n);
-    std::memcpy(data_.get() + size_, text, n);
-    size_ += n;
+    std::memcpy(end_, text, n);
+    end_ += n;
 }
 
 int page_format(std::string &out, const char *format, ...)

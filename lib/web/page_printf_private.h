@@ -33,18 +33,21 @@
 class page_text
 {
   public:
-    page_text() : data_(new char[initial_capacity]), capacity_(initial_capacity) {}
+    page_text()
+        : data_(new char[initial_capacity]), end_(data_.get()), limit_(end_ + initial_capacity)
+    {
+    }
     page_text(const page_text &) = delete;
     page_text &operator=(const page_text &) = delete;
 
     void append(const char *text, size_t n)
     {
-        if (n > capacity_ - size_) {
+        if (n > room()) {
             append_grown(text, n);
             return;
         }
-        std::memcpy(data_.get() + size_, text, n);
-        size_ += n;
+        std::memcpy(end_, text, n);
+        end_ += n;
     }
     void append(const char *text)
     {
@@ -52,20 +55,20 @@ class page_text
     }
     void push_back(char ch)
     {
-        if (size_ == capacity_) {
+        if (end_ == limit_) {
             append_grown(&ch, 1);
             return;
         }
-        data_[size_++] = ch;
+        *end_++ = ch;
     }
     // Makes the text n bytes longer and returns where the new bytes start: the
     // caller writes all n of them there, before the next change of the text.
     char *extend(size_t n)
     {
-        if (n > capacity_ - size_)
+        if (n > room())
             regrow(n);
-        char *const at = data_.get() + size_;
-        size_ += n;
+        char *const at = end_;
+        end_ += n;
         return at;
     }
     const char *data() const
@@ -74,28 +77,33 @@ class page_text
     }
     size_t size() const
     {
-        return size_;
+        return static_cast<size_t>(end_ - data_.get());
     }
     bool empty() const
     {
-        return size_ == 0;
+        return end_ == data_.get();
     }
     void clear()
     {
-        size_ = 0;
+        end_ = data_.get();
     }
 
   private:
     static constexpr size_t initial_capacity = 256;
+    size_t room() const
+    {
+        return static_cast<size_t>(limit_ - end_);
+    }
     // Moves the text to storage of at least twice the capacity with room for n more
     // bytes. Returns the old storage, which a text being appended may lie in.
     std::unique_ptr<char[]> regrow(size_t n);
     // Appends text (which may lie in the storage) after moving to larger storage.
     void append_grown(const char *text, size_t n);
 
+    // The storage, the end of the text in it, and the end of the storage.
     std::unique_ptr<char[]> data_;
-    size_t size_ = 0;
-    size_t capacity_;
+    char *end_;
+    char *limit_;
 };
 
 // Prints on standard output what std::printf(format, ...) prints. Returns the

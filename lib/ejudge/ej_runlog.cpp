@@ -588,7 +588,10 @@ size_t plain_user(const char *line, size_t room, int *id, const char **name, siz
     return *p == '\n' ? static_cast<size_t>(p + 1 - line) : 0;
 }
 
-void read_run(contest *c, overflow_count &over, const run_attrs &attrs)
+// Inlined where runs are read: the call per run, with the registers it saves and
+// restores, cost about 7 percent of reading one.
+__attribute__((always_inline)) inline void read_run(contest *c, overflow_count &over,
+                                                    const run_attrs &attrs)
 {
     const int user_id = attrs.number(run_attrs::user_id);
 

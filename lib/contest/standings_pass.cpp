@@ -1,16 +1,20 @@
 // contest/standings_pass.cpp - problem statistics, scores, the user sort and places.
 //
-// Each pass is one walk: over the submissions (user, problem and language found
-// through the id tables), over users x problems for the totals, over the users for places.
-// A submission is looked up through resolve(), which refuses ids outside their
-// tables and statuses outside the per-status counters, so a submission the loader
-// could not tie to the contest is skipped instead of read out of bounds.
+// Each pass is one walk: over the submissions, over users x problems for the
+// totals, over the users for places. A walk over the submissions ties each of them
+// to the contest (resolver): its user, problem and language indexes are read from
+// memos of the id tables, filled once per pass, instead of being found through the
+// tables' directories again for every submission. A submission whose ids lie
+// outside their tables or whose status lies outside the per-status counters is
+// left untied, so a submission the loader could not tie to the contest is skipped
+// instead of read out of bounds.
 #include "contest/standings_pass.h"
 
 #include "contest/scoring.h"
 #include "contest/tsc_rules.h"
 #include "core/number_scan.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -25,28 +29,134 @@ int in_use(int count, int capacity)
     return count < capacity ? count : capacity;
 }
 
-struct resolved {
-    user *u;
-    int p; // problem index
-    int l; // language index
+// The answers of one id table for the length of a pass: a pass asks for the same
+// few hundred ids thousands of times, so the answers for the range of ids the
+// contest's entries carry are looked up once, before the walk, and kept in `known`.
+// An id outside that range is looked up in the table each time. An answer of
+// `limit` or more (as an unsigned number, so a negative one too) counts as none:
+// the index of an entry beyond the part of its table in use. The id table must not
+// change while the memo is in use.
+template <int SLOTS> struct id_memo {
+    const id_table<SLOTS> *ids;
+    const int *known; // span answers
+    int lo;
+    unsigned span;
+    unsigned limit;
+
+    // The index stored for id, -1 when there is none below limit (a negative id
+    // included).
+    int find(int id) const
+    {
+        const unsigned at = static_cast<unsigned>(id) - static_cast<unsigned>(lo);
+        return at < span ? known[at] : ask(ids, limit, id);
+    }
+
+    // The table's answer for id. Out of line and given the memo's words by value,
+    // so that the walk keeps the memo in registers.
+    [[gnu::noinline]] static int ask(const id_table<SLOTS> *ids, unsigned limit, int id)
+    {
+        const int found = ids->find(id, -1);
+        return static_cast<unsigned>(found) < limit ? found : -1;
+    }
 };
 
-// The user entry and the problem and language indexes of an ordinary submission;
-// u is null when any of them is missing or the status lies outside 0 .. 19.
-resolved resolve(contest *c, const submit &s)
+// A memo of ids over the range lo .. hi of the ids of entries 0 .. n - 1 of a table,
+// its answers kept in `answers`. The answers for the entries' own ids are looked
+// up; every other id of the range has none when the table holds no other ids, that
+// is when the entries' distinct ids that have an index (one not negative) are as
+// many as the ids stored. Otherwise (some stored id is not an entry's, or has a
+// negative index), or when the range is too wide to pay (wider than 1024 ids plus 8
+// per entry, where filling it would cost more than the lookups it saves), the memo
+// keeps nothing and every id is looked up in the table.
+template <int SLOTS, typename T>
+id_memo<SLOTS> memo_of(const id_table<SLOTS> &ids, unsigned limit, const T *table, int n,
+                       std::vector<int> &answers)
 {
-    resolved r{nullptr, -1, -1};
-    if (s.status < 0 || s.status >= MAX_STATUS)
-        return r;
-    const int p = c->problem_by_id[s.prob_id];
-    const int l = c->language_by_id[s.lang_id];
-    if (p < 0 || p >= in_use(c->problem_count, MAX_PROBLEMS) || l < 0 ||
-        l >= in_use(c->language_count, MAX_LANGUAGES))
-        return r;
-    r.u = c->user_by_id[s.user_id];
-    r.p = p;
-    r.l = l;
-    return r;
+    enum { unseen = -2, widest_per_entry = 8, widest_base = 1024 };
+    const id_memo<SLOTS> none{&ids, nullptr, 0, 0, limit};
+    int lo = n > 0 ? table[0].id : 0;
+    int hi = n > 0 ? table[0].id : -1;
+    for (int i = 1; i < n; i++) {
+        lo = table[i].id < lo ? table[i].id : lo;
+        hi = table[i].id > hi ? table[i].id : hi;
+    }
+    if (lo < 0 || hi < lo || hi - lo >= widest_base + widest_per_entry * n)
+        return none;
+    answers.assign(static_cast<size_t>(hi - lo) + 1, unseen);
+    int n_indexed = 0;
+    for (int i = 0; i < n; i++) {
+        int &answer = answers[static_cast<size_t>(table[i].id - lo)];
+        if (answer != unseen)
+            continue;
+        const int found = ids.find(table[i].id, -1);
+        n_indexed += found >= 0;
+        answer = static_cast<unsigned>(found) < limit ? found : -1;
+    }
+    if (n_indexed != ids.used)
+        return none;
+    for (int &answer : answers)
+        answer = answer == unseen ? -1 : answer;
+    return id_memo<SLOTS>{&ids, answers.data(), lo, static_cast<unsigned>(answers.size()), limit};
+}
+
+// A submission tied to the contest: the user entry c->user_by_id gives for its
+// user (an index into user_by_id.table) and its problem and language indexes.
+// user is -1 for a submission left untied: a system event, a status outside
+// 0 .. MAX_STATUS - 1, or a user, problem or language the contest lacks.
+struct tie {
+    int user;
+    short problem;
+    short language;
+};
+
+// The id tables' answers that tie the submissions of one pass to the contest. The
+// memos keep their answers in `answers`, which must outlast the resolver.
+struct resolver {
+    struct answers {
+        std::vector<int> users;
+        std::vector<int> problems;
+        std::vector<int> languages;
+    };
+
+    // Problem and language indexes count below problem_count and language_count;
+    // a user index any that user_by_id gives, while user_by_id.table is set.
+    resolver(const contest *c, answers &kept)
+        : users(memo_of(c->user_by_id.ids, c->user_by_id.table ? INT_MAX + 1u : 0u, c->user_table,
+                        in_use(c->user_count, MAX_USERS), kept.users)),
+          problems(memo_of(c->problem_by_id.ids, in_use(c->problem_count, MAX_PROBLEMS),
+                           c->problem_table, in_use(c->problem_count, MAX_PROBLEMS),
+                           kept.problems)),
+          languages(memo_of(c->language_by_id.ids, in_use(c->language_count, MAX_LANGUAGES),
+                            c->language_table, in_use(c->language_count, MAX_LANGUAGES),
+                            kept.languages))
+    {
+    }
+
+    // The tie of submission s; untied (user -1) when its status lies outside
+    // 0 .. MAX_STATUS - 1 or its user, problem or language is missing.
+    tie operator()(const submit &s) const
+    {
+        if (s.status < 0 || s.status >= MAX_STATUS)
+            return tie{-1, -1, -1};
+        const int p = problems.find(s.prob_id);
+        const int l = languages.find(s.lang_id);
+        if (p < 0 || l < 0)
+            return tie{-1, -1, -1};
+        const int u = users.find(s.user_id);
+        if (u < 0)
+            return tie{-1, -1, -1};
+        return tie{u, static_cast<short>(p), static_cast<short>(l)};
+    }
+
+    id_memo<USER_ID_SLOTS> users;
+    id_memo<PROBLEM_ID_SLOTS> problems;
+    id_memo<LANGUAGE_ID_SLOTS> languages;
+};
+
+// The cell of user u on problem index p: the slots of an entry share one column.
+problem_cell &cell_of(const user &u, int p)
+{
+    return u.pflags.column[static_cast<long>(p) * MAX_USERS];
 }
 
 bool accepted(int status)
@@ -54,43 +164,44 @@ bool accepted(int status)
     return status == ST_OK || status == ST_AC;
 }
 
-void count_submission(contest *c, int k, const resolved &r)
+void count_submission(contest *c, int k, user &u, problem_cell &cell, const tie &t)
 {
     submit &s = c->submit_table[k];
-    user &u = *r.u;
-    problem &prob = c->problem_table[r.p];
-    language &lang = c->language_table[r.l];
-    int &pflags = u.pflags[r.p];
+    problem &prob = c->problem_table[t.problem];
+    language &lang = c->language_table[t.language];
+    const int status = s.status;
+    int pflags = cell.pflags;
 
     s.counted = 1;
-    if (accepted(s.status)) {
+    if (accepted(status)) {
         pflags = (pflags & ~pf_partial) | pf_solved;
         u.n_solved++;
         if (prob.n_solved == 0)
             pflags |= pf_first;
         prob.n_solved++;
         c->last_accepted = k;
-    } else if (s.status == ST_PT) {
+    } else if (status == ST_PT) {
         pflags |= pf_partial;
     }
     if (!(pflags & pf_tried)) {
         pflags |= pf_tried;
         prob.n_tried++;
     }
-    u.time[r.p] = s.time;
-    if (u.attempts[r.p] != 0)
-        s.prev_submit = u.last_submit[r.p];
-    u.last_submit[r.p] = k;
+    cell.pflags = pflags;
+    cell.time = s.time;
+    if (cell.attempts != 0)
+        s.prev_submit = cell.last_submit;
+    cell.last_submit = k;
     c->last_counted = k;
 
     prob.n_counted++;
-    u.attempts[r.p]++;
+    cell.attempts++;
     u.n_counted++;
     lang.n_counted++;
-    prob.by_language_status[r.l][s.status]++;
-    prob.by_language[r.l]++;
-    prob.by_status[s.status]++;
-    lang.by_status[s.status]++;
+    prob.by_language_status[t.language][status]++;
+    prob.by_language[t.language]++;
+    prob.by_status[status]++;
+    lang.by_status[status]++;
 }
 
 // Verdicts an ICPC contest judges a team by: a check failure (JE) and a verdict the
@@ -116,26 +227,26 @@ bool cells_outgrow_caches(const contest *c)
 }
 
 // Asks the processor for the user entry of submission k, which holds where the
-// user's cells are. Nothing happens when k is past n or its user is unknown.
-void prefetch_user(const contest *c, int k, int n)
-{
-    if (k < n)
-        if (const user *const u = c->user_by_id[c->submit_table[k].user_id])
-            __builtin_prefetch(&u->pflags);
-}
-
-// Asks the processor for the cell of submission k's user on its problem, once its
-// user entry has come (prefetch_user). Nothing happens when k is past n or its
-// user or problem is unknown.
-void prefetch_cell(const contest *c, int k, int n)
+// user's cells are. Nothing happens when k is past n or the submission is untied.
+void prefetch_user(const contest *c, const resolver &resolve, int k, int n)
 {
     if (k >= n)
         return;
-    const submit &s = c->submit_table[k];
-    const user *const u = c->user_by_id[s.user_id];
-    const int p = c->problem_by_id[s.prob_id];
-    if (u && p >= 0 && p < MAX_PROBLEMS)
-        __builtin_prefetch(&u->pflags[p], 1);
+    const tie t = resolve(c->submit_table[k]);
+    if (t.user >= 0)
+        __builtin_prefetch(&c->user_by_id.table[t.user].pflags);
+}
+
+// Asks the processor for the cell of submission k's user on its problem, once its
+// user entry has come (prefetch_user). Nothing happens when k is past n or the
+// submission is untied.
+void prefetch_cell(const contest *c, const resolver &resolve, int k, int n)
+{
+    if (k >= n)
+        return;
+    const tie t = resolve(c->submit_table[k]);
+    if (t.user >= 0)
+        __builtin_prefetch(&c->user_by_id.table[t.user].pflags[t.problem], 1);
 }
 
 void apply_system_event(contest *c, const submit &s)
@@ -146,18 +257,17 @@ void apply_system_event(contest *c, const submit &s)
         tsc_mark_users(c, uf_eliminated);
 }
 
-// Keeps submission k as the user's scoring one on its problem when it is: the last
-// accepted or partial one, or with flag_keep_best the best so far.
+// Keeps submission k as the user's scoring one on its problem (its cell) when it
+// is: the last accepted or partial one, or with keep_best the best so far.
 template <typename T>
-void keep_scoring(const contest *c, int k, const submit &s, T value, T &kept, user &u, int p)
+void keep_scoring(bool keep_best, int k, const submit &s, T value, T &kept, problem_cell &cell)
 {
-    const bool take =
-        (c->flags & flag_keep_best) ? value > kept : (accepted(s.status) || s.status == ST_PT);
+    const bool take = keep_best ? value > kept : (accepted(s.status) || s.status == ST_PT);
     if (!take)
         return;
     kept = value;
-    u.time[p] = s.time;
-    u.last_submit[p] = k;
+    cell.time = s.time;
+    cell.last_submit = k;
 }
 
 // Bottom-up merge sort of an index array: stable, and bounded whatever the
@@ -191,39 +301,52 @@ void merge_sort(std::vector<int> &order, int (*cmp)(const void *, const void *),
 int calculate_problem_stats(contest *c)
 {
     const int n_submits = in_use(c->submit_count, MAX_SUBMITS);
+    resolver::answers answers;
+    const resolver resolve(c, answers);
+    user *const users = c->user_by_id.table;
     const bool ahead = cells_outgrow_caches(c);
+    // Only a freeze event changes the settings during the walk, so they are read once.
+    const int elapsed = c->elapsed;
+    const int held_after = c->fog_from >= 0 ? c->fog_from : INT_MAX; // later runs are held
+    const bool ignore_ce = c->flags & flag_ignore_ce;
+    const bool after_solved = c->flags & flag_after_solved;
+    const bool icpc = c->contest_type == CONTEST_ICPC;
+    const bool tsc = c->contest_type == CONTEST_TSC;
+    bool frozen = c->flags & flag_frozen;
     for (int k = 0; k < n_submits; k++) {
         if (ahead) {
-            prefetch_user(c, k + 2 * lookahead, n_submits);
-            prefetch_cell(c, k + lookahead, n_submits);
+            prefetch_user(c, resolve, k + 2 * lookahead, n_submits);
+            prefetch_cell(c, resolve, k + lookahead, n_submits);
         }
         submit &s = c->submit_table[k];
         s.counted = 0;
-        if (s.time > c->elapsed)
+        if (s.time > elapsed)
             continue;
         if (s.status >= ST_TSC_ELIMINATION) {
             apply_system_event(c, s);
+            frozen = c->flags & flag_frozen;
             continue;
         }
-        const resolved r = resolve(c, s);
-        if (!r.u)
+        const tie t = resolve(s);
+        if (t.user < 0)
             continue;
-        if (s.status == ST_CE && (c->flags & flag_ignore_ce))
+        if (s.status == ST_CE && ignore_ce)
             continue;
-        if (c->contest_type == CONTEST_ICPC && !icpc_verdict(s.status))
+        if (icpc && !icpc_verdict(s.status))
             continue;
-        int &pflags = r.u->pflags[r.p];
-        if ((c->flags & flag_frozen) || (c->fog_from >= 0 && s.time > c->fog_from)) {
-            pflags |= pf_frozen;
-            if ((c->flags & flag_after_solved) || !(pflags & pf_solved))
-                r.u->pending[r.p]++;
+        user &u = users[t.user];
+        problem_cell &cell = cell_of(u, t.problem);
+        if (frozen || s.time > held_after) {
+            cell.pflags |= pf_frozen;
+            if (after_solved || !(cell.pflags & pf_solved))
+                cell.pending++;
             continue;
         }
-        if (!(c->flags & flag_after_solved) && (pflags & pf_solved))
+        if (!after_solved && (cell.pflags & pf_solved))
             continue;
-        if (c->contest_type == CONTEST_TSC && tsc_validate(c, k) == 0)
+        if (tsc && tsc_validate(c, k) == 0)
             continue;
-        count_submission(c, k, r);
+        count_submission(c, k, u, cell, t);
     }
     if (c->fog_from >= 0 && c->elapsed >= c->fog_from)
         c->flags |= flag_frozen;
@@ -238,20 +361,28 @@ int calculate_problem_stats(contest *c)
 int set_scores(contest *c)
 {
     const int n_submits = in_use(c->submit_count, MAX_SUBMITS);
+    resolver::answers answers;
+    const resolver resolve(c, answers);
+    user *const users = c->user_by_id.table;
+    // The slot and the flags stay as they are during the walk, so they are read once.
+    const auto set_score = c->set_score;
+    const bool keep_best = c->flags & flag_keep_best;
+    const bool real = c->flags & flag_real_scores;
+    const bool integer = c->flags & flag_int_scores;
     for (int k = 0; k < n_submits; k++) {
         const submit &s = c->submit_table[k];
         if (s.counted != 1)
             continue;
-        const resolved r = resolve(c, s);
-        if (!r.u)
+        const tie t = resolve(s);
+        if (t.user < 0)
             continue;
-        if (c->set_score)
-            c->set_score(c, k);
-        user &u = *r.u;
-        if (c->flags & flag_real_scores)
-            keep_scoring(c, k, s, s.dscore, u.dscore[r.p], u, r.p);
-        if (c->flags & flag_int_scores)
-            keep_scoring(c, k, s, s.score, u.score[r.p], u, r.p);
+        if (set_score)
+            set_score(c, k);
+        problem_cell &cell = cell_of(users[t.user], t.problem);
+        if (real)
+            keep_scoring(keep_best, k, s, s.dscore, cell.dscore, cell);
+        if (integer)
+            keep_scoring(keep_best, k, s, s.score, cell.score, cell);
     }
 
     // The totals, problem by problem: the cells of one problem lie together, so the
@@ -259,8 +390,6 @@ int set_scores(contest *c)
     // user's real total still adds its problems in their order.
     const int n_users = in_use(c->user_count, MAX_USERS);
     const int n_problems = in_use(c->problem_count, MAX_PROBLEMS);
-    const bool real = c->flags & flag_real_scores;
-    const bool integer = c->flags & flag_int_scores;
     const bool with_penalty = c->flags & flag_penalty;
     struct totals {
         const problem_cell *cells; // the user's cell of problem 0

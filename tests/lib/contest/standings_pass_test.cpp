@@ -506,6 +506,32 @@ TEST_F(StandingsPass, SubmissionsOutsideTheContestAreSkipped)
     EXPECT_EQ(0, u(1).total_score);
 }
 
+TEST_F(StandingsPass, SubmissionsTieAsTheIdTablesAnswer)
+{
+    // Bindings the entries do not account for (an id between two users' ids stored
+    // for the first one's entry, a second id of a problem) and language ids too far
+    // apart to keep in a range: each submission goes where the id tables send it.
+    acm();
+    add_problem(10, "A");
+    add_problem(12, "B");
+    add_users({1, 3});
+    ASSERT_EQ(0, contest_add_language(c, 1000000, "Far", "far", "", ""));
+    c->user_by_id.ids.store(2, 0);
+    c->problem_by_id[11] = 0;
+    add_submit_body(c, 2, 10, lang, ST_WA, 1, 10, 0, "");
+    add_submit_body(c, 1, 11, 1000000, ST_OK, 1, 20, 0, "");
+    add_submit_body(c, 3, 11, lang, ST_WA, 1, 30, 0, "");
+    add_submit_body(c, 3, 12, 1000000, ST_OK, 1, 40, 0, "");
+    compute();
+    EXPECT_EQ((std::vector<int>{1, 1, 1, 1}), counted());
+    EXPECT_EQ(2, u(1).attempts[0]);
+    EXPECT_EQ(1, u(1).total_score);
+    EXPECT_EQ(1, u(3).attempts[0]);
+    EXPECT_EQ(1, u(3).score[1]);
+    EXPECT_EQ(3, prob(0).n_counted);
+    EXPECT_EQ(2, c->language_table[1].n_counted);
+}
+
 TEST_F(StandingsPass, PenaltySaturates)
 {
     acm();

@@ -7,7 +7,8 @@
 // tables' directories again for every submission. A submission whose ids lie
 // outside their tables or whose status lies outside the per-status counters is
 // left untied, so a submission the loader could not tie to the contest is skipped
-// instead of read out of bounds.
+// instead of read out of bounds. The sort and the places compare keys taken from
+// the user entries once (ranking) instead of calling the comparator for each pair.
 #include "contest/standings_pass.h"
 
 #include "contest/scoring.h"
@@ -272,8 +273,9 @@ void keep_scoring(bool keep_best, int k, const submit &s, T value, T &kept, prob
 
 // Bottom-up merge sort of an index array: stable, and bounded whatever the
 // comparator answers (a tolerance comparator such as cmp_users_dscore is not
-// transitive, which some sort routines cannot take).
-void merge_sort(std::vector<int> &order, int (*cmp)(const void *, const void *), const user *table)
+// transitive, which some sort routines cannot take). before(a, b) tells whether
+// the entry at a ranks before the one at b.
+template <typename Before> void merge_sort(std::vector<int> &order, const Before &before)
 {
     const size_t n = order.size();
     std::vector<int> scratch(n);
@@ -285,8 +287,7 @@ void merge_sort(std::vector<int> &order, int (*cmp)(const void *, const void *),
             size_t j = mid;
             size_t out = lo;
             while (i < mid && j < hi)
-                scratch[out++] =
-                    cmp(&table[order[j]], &table[order[i]]) < 0 ? order[j++] : order[i++];
+                scratch[out++] = before(order[j], order[i]) ? order[j++] : order[i++];
             while (i < mid)
                 scratch[out++] = order[i++];
             while (j < hi)
@@ -295,6 +296,87 @@ void merge_sort(std::vector<int> &order, int (*cmp)(const void *, const void *),
         order.swap(scratch);
     }
 }
+
+// The ranking of the user entries 0 .. n - 1 as they stand, for the sort and the
+// places: rank(a, b) answers as c->cmp_users(&table[a], &table[b]) would, at least
+// in its sign. The comparators scoring.h defines are answered from keys taken from
+// the entries once, held side by side: cmp_users_acm and cmp_users_score from one
+// integer per entry (more total_score first, then for acm less penalty), the real
+// ones from the real totals (and penalties) with the same tolerance arithmetic.
+// Any other comparator is called on the entries.
+class ranking
+{
+  public:
+    ranking(const contest *c, int n) : cmp_(c->cmp_users), table_(c->user_table)
+    {
+        const bool acm = cmp_ == cmp_users_acm;
+        if (acm || cmp_ == cmp_users_score) {
+            kind_ = by_key;
+            key_.resize(static_cast<size_t>(n));
+            for (int i = 0; i < n; i++) {
+                const user &u = table_[i];
+                // Flipping the sign bit orders ints as unsigned numbers do.
+                const uint32_t score = static_cast<uint32_t>(u.total_score) ^ 0x80000000u;
+                const uint32_t penalty = static_cast<uint32_t>(u.penalty) ^ 0x80000000u;
+                key_[i] = static_cast<uint64_t>(~score) << 32 | (acm ? penalty : 0u);
+            }
+        } else if (cmp_ == cmp_users_dscore || cmp_ == cmp_users_dacm) {
+            kind_ = cmp_ == cmp_users_dacm ? by_dscore_penalty : by_dscore;
+            eps_ = Score_EPS;
+            dscore_.resize(static_cast<size_t>(n));
+            penalty_.resize(static_cast<size_t>(n));
+            for (int i = 0; i < n; i++) {
+                dscore_[i] = table_[i].total_dscore;
+                penalty_[i] = table_[i].penalty;
+            }
+        }
+    }
+
+    // Calls f with a function object `rank` of two entry indexes: negative when the
+    // first ranks before the second, 0 when they share a place, else positive.
+    template <typename F> void with_rank(F f) const
+    {
+        switch (kind_) {
+        case by_key:
+            f([this](int a, int b) { return key_[a] < key_[b] ? -1 : key_[a] > key_[b]; });
+            break;
+        case by_dscore:
+            f([this](int a, int b) { return dscore_order(a, b); });
+            break;
+        case by_dscore_penalty:
+            f([this](int a, int b) {
+                const int order = dscore_order(a, b);
+                return order != 0                  ? order
+                       : penalty_[a] < penalty_[b] ? -1
+                                                   : penalty_[a] > penalty_[b];
+            });
+            break;
+        case by_call:
+            f([this](int a, int b) { return cmp_(&table_[a], &table_[b]); });
+            break;
+        }
+    }
+
+  private:
+    // As cmp_users_dscore.
+    int dscore_order(int a, int b) const
+    {
+        const double d = dscore_[b] - dscore_[a];
+        if (d > eps_)
+            return 1;
+        if (d < -eps_)
+            return -1;
+        return 0;
+    }
+
+    enum { by_key, by_dscore, by_dscore_penalty, by_call } kind_ = by_call;
+    int (*cmp_)(const void *, const void *);
+    const user *table_;
+    double eps_ = 0;
+    std::vector<uint64_t> key_;
+    std::vector<double> dscore_;
+    std::vector<int> penalty_;
+};
 
 } // namespace
 
@@ -440,12 +522,14 @@ int sort_users(contest *c)
     std::vector<int> order(static_cast<size_t>(n));
     for (int i = 0; i < n; i++)
         order[i] = i;
-    merge_sort(order, c->cmp_users, c->user_table);
+    ranking(c, n).with_rank([&order](const auto &rank) {
+        merge_sort(order, [&rank](int a, int b) { return rank(a, b) < 0; });
+    });
 
     // Apply the permutation in place, cycle by cycle: position i receives the entry
     // that stood at order[i]. Each entry moves once, through one spare entry per
     // cycle.
-    std::vector<bool> placed(static_cast<size_t>(n), false);
+    std::vector<char> placed(static_cast<size_t>(n), 0);
     std::vector<user> spare(1);
     for (int start = 0; start < n; start++) {
         if (placed[start] || order[start] == start) {
@@ -471,23 +555,24 @@ int sort_users(contest *c)
 int set_places(contest *c)
 {
     const int n = in_use(c->user_count, MAX_USERS);
-    const auto cmp = c->cmp_users;
-    if (n == 0 || !cmp)
+    if (n == 0 || !c->cmp_users)
         return 0;
     user *const t = c->user_table;
-    t[0].place_from = 1;
-    int r = 1;
-    for (int i = 1; i < n; i++) {
-        if (cmp(&t[i], &t[i - 1]) != 0)
-            r = i + 1;
-        t[i].place_from = r;
-    }
-    r = n;
-    t[n - 1].place_to = n;
-    for (int i = n - 2; i >= 0; i--) {
-        if (cmp(&t[i], &t[i + 1]) != 0)
-            r = i + 1;
-        t[i].place_to = r;
-    }
+    ranking(c, n).with_rank([t, n](const auto &rank) {
+        t[0].place_from = 1;
+        int r = 1;
+        for (int i = 1; i < n; i++) {
+            if (rank(i, i - 1) != 0)
+                r = i + 1;
+            t[i].place_from = r;
+        }
+        r = n;
+        t[n - 1].place_to = n;
+        for (int i = n - 2; i >= 0; i--) {
+            if (rank(i, i + 1) != 0)
+                r = i + 1;
+            t[i].place_to = r;
+        }
+    });
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <initializer_list>
 #include <vector>
@@ -530,6 +531,68 @@ TEST_F(StandingsPass, SubmissionsTieAsTheIdTablesAnswer)
     EXPECT_EQ(1, u(3).score[1]);
     EXPECT_EQ(3, prob(0).n_counted);
     EXPECT_EQ(2, c->language_table[1].n_counted);
+}
+
+TEST_F(StandingsPass, SortAndPlacesFollowEveryComparator)
+{
+    // Totals at the ends of their ranges, ties in one key and not the other, reals
+    // within the tolerance of each other: the sort keeps equal users in table order
+    // and places count the users ranked before, whichever comparator is installed.
+    struct entry {
+        int score;
+        int penalty;
+        double dscore;
+    };
+    const entry entries[] = {
+        {INT_MIN, INT_MAX, -1e300},
+        {3, 7, 5.0},
+        {INT_MAX, INT_MIN, 5.0005},
+        {3, 7, 2.0},
+        {-1, 0, 5.0},
+        {3, -7, 1e300},
+        {INT_MAX, INT_MAX, -1e300},
+        {0, 0, 0.0},
+        {3, 7, 2.0},
+        {INT_MIN, 0, 7},
+        {-1, INT_MIN, -0.0},
+        {0, 1, 0.0},
+    };
+    const int n = sizeof entries / sizeof entries[0];
+    const auto by_id_descending = [](const void *a, const void *b) {
+        return static_cast<const user *>(b)->id - static_cast<const user *>(a)->id;
+    };
+    int (*const comparators[])(const void *, const void *) = {
+        cmp_users_acm, cmp_users_score, cmp_users_dscore, cmp_users_dacm, by_id_descending};
+    for (const auto cmp : comparators) {
+        TearDown();
+        SetUp();
+        c->cmp_users = cmp;
+        for (int i = 0; i < n; i++) {
+            ASSERT_EQ(0, contest_add_user(c, 100 + i, "team"));
+            c->user_table[i].total_score = entries[i].score;
+            c->user_table[i].penalty = entries[i].penalty;
+            c->user_table[i].total_dscore = entries[i].dscore;
+        }
+        std::vector<user> expected(c->user_table, c->user_table + n);
+        std::stable_sort(expected.begin(), expected.end(),
+                         [cmp](const user &a, const user &b) { return cmp(&a, &b) < 0; });
+        ASSERT_EQ(0, sort_users(c));
+        set_places(c);
+        for (int i = 0; i < n; i++) {
+            SCOPED_TRACE(i);
+            const user &t = c->user_table[i];
+            EXPECT_EQ(expected[i].id, t.id);
+            EXPECT_EQ(&t, c->user_by_id[t.id]);
+            int before = 0;
+            int not_after = 0;
+            for (int j = 0; j < n; j++) {
+                before += cmp(&c->user_table[j], &t) < 0;
+                not_after += cmp(&c->user_table[j], &t) <= 0;
+            }
+            EXPECT_EQ(before + 1, t.place_from);
+            EXPECT_EQ(not_after, t.place_to);
+        }
+    }
 }
 
 TEST_F(StandingsPass, PenaltySaturates)

@@ -5,6 +5,8 @@
 // limits still give a result of the right sign instead of overflowing.
 #include "contest/scoring.h"
 
+#include "contest/scoring_private.h"
+
 #include "core/number_scan.h"
 
 #include <cmath>
@@ -108,10 +110,15 @@ int set_score_cpr(contest *c, int submit_index)
     const int p = c->problem_by_id[s->prob_id];
     if (!u || p < 0 || p >= c->problem_count || p >= MAX_PROBLEMS)
         return 0;
-    const double f = attempt_factor(u->attempts[p]);
-    const double time_term = c->duration > 0 ? 1.0 - s->time / (4.0 * c->duration) : 1.0;
-    s->dscore = f * time_term * c->problem_table[p].cpr_score;
+    s->dscore = cpr_accepted_score(c, *s, *u, p);
     return 0;
+}
+
+double cpr_accepted_score(const contest *c, const submit &s, const user &u, int p)
+{
+    const double f = attempt_factor(u.attempts[p]);
+    const double time_term = c->duration > 0 ? 1.0 - s.time / (4.0 * c->duration) : 1.0;
+    return f * time_term * c->problem_table[p].cpr_score;
 }
 
 int set_score_tsc(contest *, int)

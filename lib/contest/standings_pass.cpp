@@ -12,6 +12,7 @@
 #include "contest/standings_pass.h"
 
 #include "contest/scoring.h"
+#include "contest/scoring_private.h"
 #include "contest/tsc_rules.h"
 #include "core/number_scan.h"
 
@@ -451,14 +452,19 @@ int set_scores(contest *c)
     const bool keep_best = c->flags & flag_keep_best;
     const bool real = c->flags & flag_real_scores;
     const bool integer = c->flags & flag_int_scores;
+    // set_score_cpr would find the user and problem again: its score is set here
+    // from the tie instead.
+    const bool cpr = set_score == set_score_cpr;
     for (int k = 0; k < n_submits; k++) {
-        const submit &s = c->submit_table[k];
+        submit &s = c->submit_table[k];
         if (s.counted != 1)
             continue;
         const tie t = resolve(s);
         if (t.user < 0)
             continue;
-        if (set_score)
+        if (cpr)
+            s.dscore = s.status == ST_OK ? cpr_accepted_score(c, s, users[t.user], t.problem) : 0.0;
+        else if (set_score)
             set_score(c, k);
         problem_cell &cell = cell_of(users[t.user], t.problem);
         if (real)

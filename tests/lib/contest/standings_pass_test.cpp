@@ -634,6 +634,34 @@ TEST_F(StandingsPass, CprSharesProblemValue)
     EXPECT_EQ(2, c->user_table[1].place_to);
 }
 
+TEST_F(StandingsPass, CprScoresAreTheSettersOwn)
+{
+    // The scoring pass sets the CPR scores itself; they must be exactly those
+    // set_score_cpr gives, with and without a duration.
+    for (const int duration : {18000, 0}) {
+        TearDown();
+        SetUp();
+        cpr();
+        c->duration = duration;
+        add_problem(10, "A");
+        add_problem(11, "B");
+        add_users({1, 2, 3});
+        const int runs[][4] = {{1, 10, ST_WA, 100},  {1, 10, ST_OK, 700},  {2, 10, ST_OK, 1300},
+                               {3, 11, ST_PE, 1900}, {3, 11, ST_RT, 2500}, {3, 11, ST_WA, 3100},
+                               {3, 11, ST_OK, 3700}, {2, 11, ST_AC, 4300}, {1, 11, ST_OK, 17999}};
+        for (const auto &r : runs)
+            submit_run(r[0], r[1], r[2], r[3]);
+        compute();
+        for (int k = 0; k < c->submit_count; k++) {
+            SCOPED_TRACE(k);
+            const double by_pass = c->submit_table[k].dscore;
+            set_score_cpr(c, k);
+            EXPECT_EQ(by_pass, c->submit_table[k].dscore);
+            EXPECT_EQ(c->submit_table[k].status == ST_OK, by_pass > 0.0);
+        }
+    }
+}
+
 TEST_F(StandingsPass, EqualUsersShareARangeOfPlaces)
 {
     acm();

@@ -1,0 +1,10 @@
+// contest/scoring_private.h - what the scoring pass shares with the score setters.
+#pragma once
+
+#include "contest/contest.h"
+
+// The CPR score set_score_cpr gives accepted submission s of user u on problem
+// index p (both entries of c, the user's counted submissions on p already counted):
+//   f * (1 - t / (4.0 * duration)) * cpr_score of the problem,
+// computed in that order, t the submission's time and f the attempt factor.
+double cpr_accepted_score(const contest *c, const submit &s, const user &u, int p);

@@ -141,7 +141,8 @@ TEST(PagePrintf, IntegersAsTheCLibraryPrintsThem)
 
 TEST(PagePrintf, TextsCharactersAndWholeFormats)
 {
-    const char *const null_text = nullptr;
+    // hidden from the compiler, which would warn that "%s" is given a null text
+    const char *volatile null_text = nullptr;
     EXPECT_EQ(c_library("%s", null_text), ours("%s", null_text));
     EXPECT_EQ(c_library("[%s|%c|%%|%5s|%-5s|%.2s]", "ab", 'x', "ab", "ab", "abc"),
               ours("[%s|%c|%%|%5s|%-5s|%.2s]", "ab", 'x', "ab", "ab", "abc"));

@@ -469,6 +469,18 @@ bool inner_blank(char ch)
     return ch != '\n' && run_bytes.is(ch, blank_byte);
 }
 
+// The length of the piece of the window line .. lim whose element ended before p:
+// only blanks may follow it up to the line feed that ends the piece, or to the end
+// of the window. 0 when anything else follows.
+size_t piece_end(const char *line, const char *p, const char *lim)
+{
+    while (p < lim && inner_blank(*p))
+        ++p;
+    if (p == lim)
+        return static_cast<size_t>(lim - line);
+    return *p == '\n' ? static_cast<size_t>(p + 1 - line) : 0;
+}
+
 // Reads the piece that runlog_lines would give next, out of the room bytes at line
 // (its window), when the piece is a run in the plain shape ejudge writes: blanks,
 // then "<run", then one or more ` name="value"` (names of letters, digits and '_',
@@ -534,12 +546,7 @@ size_t plain_run(const char *line, size_t room, run_attrs &attrs, run_shape &sha
     }
     if (lim - p < 2 || p[0] != '/' || p[1] != '>')
         return 0;
-    p += 2;
-    while (p < lim && inner_blank(*p))
-        ++p;
-    if (p == lim)
-        return room;
-    return *p == '\n' ? static_cast<size_t>(p + 1 - line) : 0;
+    return piece_end(line, p + 2, lim);
 }
 
 // Reads the piece at line, as plain_run does, when it is a user in the plain shape
@@ -579,13 +586,8 @@ size_t plain_user(const char *line, size_t room, int *id, const char **name, siz
         return 0;
     *name = text;
     *name_len = static_cast<size_t>(p - text);
-    p += 3;
-    while (p < lim && inner_blank(*p))
-        ++p;
     *id = static_cast<int>(value);
-    if (p == lim)
-        return room;
-    return *p == '\n' ? static_cast<size_t>(p + 1 - line) : 0;
+    return piece_end(line, p + 3, lim);
 }
 
 // Inlined where runs are read: the call per run, with the registers it saves and

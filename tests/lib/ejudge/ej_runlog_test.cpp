@@ -90,6 +90,18 @@ class EjRunlog : public testing::Test
     contest *c_ = nullptr;
 };
 
+// The scanner's records of two lines hold the same element, kind and attributes.
+void expect_same_line(const xml_line &a, const xml_line &b)
+{
+    EXPECT_STREQ(a.name, b.name);
+    EXPECT_EQ(a.kind, b.kind);
+    ASSERT_EQ(a.n_attrs, b.n_attrs);
+    for (int k = 0; k < a.n_attrs; k++) {
+        EXPECT_STREQ(a.attrs[k].name, b.attrs[k].name);
+        EXPECT_STREQ(a.attrs[k].value, b.attrs[k].value);
+    }
+}
+
 time_t local_time(int y, int mo, int d, int h, int mi, int s)
 {
     std::tm tm{};
@@ -758,13 +770,7 @@ TEST_F(EjRunlog, RunLinesReadInPlaceAsTheScannerReadsThem)
         for (size_t k = 0; k < runs[0].size(); k++)
             ASSERT_EQ(0, std::memcmp(&runs[0][k], &runs[1][k], sizeof(submit))) << "run " << k;
         EXPECT_EQ(starts[0], starts[1]);
-        EXPECT_STREQ(ends[0].name, ends[1].name);
-        EXPECT_EQ(ends[0].kind, ends[1].kind);
-        ASSERT_EQ(ends[0].n_attrs, ends[1].n_attrs);
-        for (int k = 0; k < ends[0].n_attrs; k++) {
-            EXPECT_STREQ(ends[0].attrs[k].name, ends[1].attrs[k].name);
-            EXPECT_STREQ(ends[0].attrs[k].value, ends[1].attrs[k].value);
-        }
+        expect_same_line(ends[0], ends[1]);
     }
 }
 
@@ -814,13 +820,7 @@ TEST_F(EjRunlog, UserLinesReadInPlaceAsTheScannerReadsThem)
         }
         ASSERT_GT(users[0].size(), 1000u);
         EXPECT_EQ(users[0], users[1]);
-        EXPECT_STREQ(ends[0].name, ends[1].name);
-        EXPECT_EQ(ends[0].kind, ends[1].kind);
-        ASSERT_EQ(ends[0].n_attrs, ends[1].n_attrs);
-        for (int k = 0; k < ends[0].n_attrs; k++) {
-            EXPECT_STREQ(ends[0].attrs[k].name, ends[1].attrs[k].name);
-            EXPECT_STREQ(ends[0].attrs[k].value, ends[1].attrs[k].value);
-        }
+        expect_same_line(ends[0], ends[1]);
     }
 }
 

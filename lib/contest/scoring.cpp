@@ -50,12 +50,7 @@ submit *submission_at(contest *c, int k)
 
 int dscore_order(const user &a, const user &b)
 {
-    const double d = b.total_dscore - a.total_dscore;
-    if (d > Score_EPS)
-        return 1;
-    if (d < -Score_EPS)
-        return -1;
-    return 0;
+    return real_total_order(a.total_dscore, b.total_dscore);
 }
 
 } // namespace

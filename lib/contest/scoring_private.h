@@ -2,6 +2,19 @@
 #pragma once
 
 #include "contest/contest.h"
+#include "contest/scoring.h"
+
+// The order of two users by their real totals a and b, as cmp_users_dscore gives it:
+// with d = b - a, 1 when d > Score_EPS, -1 when d < -Score_EPS, else 0.
+inline int real_total_order(double a, double b)
+{
+    const double d = b - a;
+    if (d > Score_EPS)
+        return 1;
+    if (d < -Score_EPS)
+        return -1;
+    return 0;
+}
 
 // The CPR score set_score_cpr gives accepted submission s of user u on problem
 // index p (both entries of c, the user's counted submissions on p already counted):

@@ -323,7 +323,6 @@ class ranking
             }
         } else if (cmp_ == cmp_users_dscore || cmp_ == cmp_users_dacm) {
             kind_ = cmp_ == cmp_users_dacm ? by_dscore_penalty : by_dscore;
-            eps_ = Score_EPS;
             dscore_.resize(static_cast<size_t>(n));
             penalty_.resize(static_cast<size_t>(n));
             for (int i = 0; i < n; i++) {
@@ -362,18 +361,12 @@ class ranking
     // As cmp_users_dscore.
     int dscore_order(int a, int b) const
     {
-        const double d = dscore_[b] - dscore_[a];
-        if (d > eps_)
-            return 1;
-        if (d < -eps_)
-            return -1;
-        return 0;
+        return real_total_order(dscore_[a], dscore_[b]);
     }
 
     enum { by_key, by_dscore, by_dscore_penalty, by_call } kind_ = by_call;
     int (*cmp_)(const void *, const void *);
     const user *table_;
-    double eps_ = 0;
     std::vector<uint64_t> key_;
     std::vector<double> dscore_;
     std::vector<int> penalty_;

@@ -250,8 +250,8 @@ class cfg_reader
     {
         return stored() ? c_->problem_table[c_->problem_count] : scratch();
     }
-    // The entry of the section being read, prepared before its first use: an entry
-    // is touched only when a section fills it, never the one after the last.
+    // The entry of the section being read, prepared before its first use, so that a
+    // section's entry is touched only when the section fills it.
     problem &section_entry()
     {
         problem &p = current();
@@ -473,6 +473,10 @@ void cfg_reader::finish()
     // a last problem that the end of the file closes counts like any other
     if (problem_state_ == concrete)
         close_problem();
+    // The entry after the last is left prepared, as the old fill of a record that is
+    // read again must not reach a problem the runlog adds there.
+    if (stored() && !entry_ready_)
+        prepare_entry(current());
     if (c_->duration == 0 && c_->fog_time > 0)
         c_->duration = c_->fog_time;
     if (default_vm_ == 0 && tester_vm_ != 0) {

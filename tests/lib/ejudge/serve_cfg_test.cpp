@@ -508,6 +508,22 @@ TEST_F(ServeCfg, ReadingAgainStartsTheTableOver)
     EXPECT_EQ(2, c_->problem_count);
 }
 
+// Read again with fewer problems, the entry after the last holds nothing of the
+// earlier fill, so that a problem the runlog adds there starts clean.
+TEST_F(ServeCfg, ReadingAgainClearsTheEntryAfterTheLast)
+{
+    ASSERT_EQ(1, read_cfg("[problem]\nshort_name=A\n\n[problem]\nshort_name=B\n"
+                          "input_file=\"b.in\"\ntime_limit=3\nid=7\nacm_run_penalty=5\n\n"));
+    ASSERT_EQ(1, read_cfg("[problem]\nshort_name=A\n\n"));
+    ASSERT_EQ(1, c_->problem_count);
+    const problem &next = c_->problem_table[1];
+    EXPECT_STREQ("", next.input_file);
+    EXPECT_STREQ("", next.tests_dir);
+    EXPECT_EQ(0, next.time_limit);
+    EXPECT_EQ(0, next.cfg_id);
+    EXPECT_EQ(0, next.has_acm_run_penalty);
+}
+
 TEST_F(ServeCfg, SurvivesArbitraryBytes)
 {
     const char *const pieces[] = {

@@ -148,13 +148,10 @@ bool scaled_magnitude(double x, int precision, unsigned long long &v)
     if (precision < 0 || precision > 4 || !(std::fabs(x) < 1e13))
         return false;
     const double near = x * static_cast<double>(scale[precision]);
-    if (FLT_EVAL_METHOD == 0 && std::fabs(near) < 0x1p52) {
-        const double magic = std::copysign(0x1p52, near);
-        const double rounded = (near + magic) - magic;
-        if (std::fabs(near - rounded) != 0.5) {
-            v = magnitude_of(static_cast<long long>(rounded));
-            return true;
-        }
+    double rounded = 0;
+    if (std::fabs(near) < 0x1p52 && page_put_detail::round_in_mode(near, &rounded)) {
+        v = magnitude_of(static_cast<long long>(rounded));
+        return true;
     }
     if (std::numeric_limits<long double>::digits < 64)
         return false;

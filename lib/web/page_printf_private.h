@@ -159,6 +159,23 @@ template <typename Unsigned> char *digits_before(char *end, Unsigned v)
     return end;
 }
 
+// Rounds y, below 2^52 in magnitude, to an integer in the current rounding mode by
+// adding 2^52 with the sign of y and taking it away again (page_printf.cpp tells
+// why that gives printf()'s digits of the exact product y was rounded from).
+// Returns false, with *rounded unset, when y lies on a half, which only the exact
+// product can settle, or when arithmetic on doubles is carried out wider.
+inline bool round_in_mode(double y, double *rounded)
+{
+    if (FLT_EVAL_METHOD != 0)
+        return false;
+    const double magic = std::copysign(0x1p52, y);
+    const double r = (y + magic) - magic;
+    if (std::fabs(y - r) == 0.5)
+        return false;
+    *rounded = r;
+    return true;
+}
+
 // Appends what "%lld" prints for any v.
 void put_int(page_text &out, long long v);
 
@@ -201,25 +218,22 @@ inline void page_put_int02(page_text &out, int v)
 inline void page_put_fixed(page_text &out, double x, int precision)
 {
     using namespace page_put_detail;
-    if (precision == 2 && FLT_EVAL_METHOD == 0) {
+    if (precision == 2) {
         const double near = x * 100;
-        if (std::fabs(near) < 0x1p31) {
-            const double magic = std::copysign(0x1p52, near);
-            const double rounded = (near + magic) - magic;
-            if (std::fabs(near - rounded) != 0.5) {
-                const long long v = static_cast<long long>(rounded);
-                const unsigned magnitude = static_cast<unsigned>(v < 0 ? -v : v);
-                const unsigned whole = magnitude / 100;
-                const bool negative = std::signbit(x);
-                const size_t n = (negative ? 1 : 0) + digit_count(whole) + 3;
-                char *const end = out.extend(n) + n;
-                put_pair(end - 2, magnitude - whole * 100);
-                end[-3] = '.';
-                char *const start = digits_before(end - 3, whole);
-                if (negative)
-                    start[-1] = '-';
-                return;
-            }
+        double rounded = 0;
+        if (std::fabs(near) < 0x1p31 && round_in_mode(near, &rounded)) {
+            const long long v = static_cast<long long>(rounded);
+            const unsigned magnitude = static_cast<unsigned>(v < 0 ? -v : v);
+            const unsigned whole = magnitude / 100;
+            const bool negative = std::signbit(x);
+            const size_t n = (negative ? 1 : 0) + digit_count(whole) + 3;
+            char *const end = out.extend(n) + n;
+            put_pair(end - 2, magnitude - whole * 100);
+            end[-3] = '.';
+            char *const start = digits_before(end - 3, whole);
+            if (negative)
+                start[-1] = '-';
+            return;
         }
     }
     put_fixed(out, x, precision);

@@ -643,7 +643,7 @@ __attribute__((always_inline)) inline void read_run(contest *c, overflow_count &
 // after the first line feed within them (or at the end of the file); it stays
 // valid until the next call of next().
 //
-// The last run read in place (keep) is remembered, so that catch_up_scanner()
+// The last line read in place (take_in_place) is remembered, so that catch_up_scanner()
 // can hand it to the scanner before the scanner reads another line.
 class runlog_lines
 {
@@ -664,9 +664,12 @@ class runlog_lines
         *start = block_.get() + pos_;
         *room = end_ - pos_ < line_size - 1 ? end_ - pos_ : line_size - 1;
     }
-    // Takes the first n bytes of the window as the next piece.
-    void advance(size_t n)
+    // Takes the first n bytes of the window as the next piece, one read in place: it
+    // is remembered as the last such line.
+    void take_in_place(size_t n)
     {
+        kept_ = block_.get() + pos_;
+        kept_len_ = n;
         pos_ += n;
     }
 
@@ -685,13 +688,6 @@ class runlog_lines
         *len = n;
         pos_ += n;
         return true;
-    }
-
-    // Remembers piece as the last line read in place.
-    void keep(const char *piece, size_t len)
-    {
-        kept_ = piece;
-        kept_len_ = len;
     }
 
     // Scans the last line read in place, if the scanner has not seen a line since.
@@ -859,8 +855,7 @@ int qor_read_ej_ext(contest *c, const char *path)
         lines.window(&window, &room);
         run_attrs plain;
         if (const size_t n = room > 0 ? plain_run(window, room, plain, shape) : 0) {
-            lines.advance(n);
-            lines.keep(window, n);
+            lines.take_in_place(n);
             read_run(c, over, plain);
             continue;
         }
@@ -869,8 +864,7 @@ int qor_read_ej_ext(contest *c, const char *path)
         size_t user_name_len = 0;
         if (const size_t n =
                 room > 0 ? plain_user(window, room, &user_id, &user_name, &user_name_len) : 0) {
-            lines.advance(n);
-            lines.keep(window, n);
+            lines.take_in_place(n);
             char name[sizeof c->user_table[0].name];
             copy_field_n(name, user_name, user_name_len);
             add_user(c, over, user_id, name);

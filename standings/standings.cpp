@@ -284,32 +284,32 @@ int show_submit(contest *c, const contest_clock &k, bool jury)
     return print_submit(c, index) == 0 ? 0 : 1;
 }
 
+// Which of two values the request's parameter `key` has: 0 when it is absent or
+// `usual`, 1 when it is `other`, -1 for any other value.
+int requested_choice(const char *key, const char *usual, const char *other)
+{
+    char value[16] = "";
+    if (getcgikey(value, params, n_params, key) != 0)
+        return 0;
+    if (std::string(value) == other)
+        return 1;
+    if (std::string(value) == usual)
+        return 0;
+    return -1;
+}
+
 // The output the request asks for: 0 the HTML page, 1 the JSON scoreboard, -1 a
 // format the program does not know.
 int requested_format()
 {
-    char value[16] = "";
-    if (getcgikey(value, params, n_params, "format") != 0)
-        return 0;
-    if (std::string(value) == "json")
-        return 1;
-    if (std::string(value) == "html")
-        return 0;
-    return -1;
+    return requested_choice("format", "html", "json");
 }
 
 // The view the request asks for: 0 the public one, 1 the jury's, -1 a view the
 // program does not know.
 int requested_view()
 {
-    char value[16] = "";
-    if (getcgikey(value, params, n_params, "view") != 0)
-        return 0;
-    if (std::string(value) == "jury")
-        return 1;
-    if (std::string(value) == "public")
-        return 0;
-    return -1;
+    return requested_choice("view", "public", "jury");
 }
 
 // Lets a judge of contest `judged` in: REMOTE_USER set and listed as a cap of the

@@ -24,7 +24,8 @@
 // in the freeze count for nobody until the freeze lifts, in every table and in
 // the JSON. A TSC contest gets its elimination events on the time line before the
 // passes run, at the moments its table header counts down to. Sources are shown
-// only once the contest is over and its freeze has lifted.
+// only once the contest is over and its freeze has lifted; before, every submit
+// request gets the same refusal, whatever its number.
 //
 // The jury's view is served only to a judge of the contest: the web server
 // authenticates and passes the login as REMOTE_USER, and the contest's description
@@ -35,8 +36,10 @@
 //
 // A contest with a merge list in the site configuration is a combined one: the
 // listed contests are loaded and the later ones merged into the first, whose name,
-// times and freeze the combined contest has; a judge of the first contest is a
-// judge of the combined one. A user of several of them shows once, and the merge's
+// times and banner the combined contest has; each member's runs count as its own
+// clock counts them (its freeze hides them while it is frozen), and sources open
+// once every member's results are final. A judge of the first contest is a judge
+// of the combined one. A user of several of them shows once, and the merge's
 // warning about such a user is written once per id.
 //
 // Every failure ends with an error page and exit status 1; a failure found
@@ -66,7 +69,6 @@
 
 #include <zlib.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -76,7 +78,6 @@
 #include <set>
 #include <string>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -270,6 +271,10 @@ int requested_contest()
 // freeze has lifted. The jury sees them at any time.
 int show_submit(contest *c, const contest_clock &k, bool jury)
 {
+    // the refusal comes before the number is looked at, so that it tells nothing
+    // of the runs that exist
+    if (!k.final_results && !jury)
+        return fail("403 Forbidden", "Sources are shown once the contest is over!");
     char value[32] = "";
     getcgikey(value, params, n_params, "submit");
     const int index = parse_number(value, MAX_SUBMITS - 1);
@@ -277,8 +282,6 @@ int show_submit(contest *c, const contest_clock &k, bool jury)
         return fail("400 Bad Request", "Bad submit number!");
     if (!submit_index_valid(c, index))
         return fail("404 Not Found", "No such submission!");
-    if (!k.final_results && !jury)
-        return fail("403 Forbidden", "Sources are shown once the contest is over!");
     if (!submit_source_readable(c, index))
         return fail("404 Not Found", "No submission source!");
     return print_submit(c, index) == 0 ? 0 : 1;
@@ -329,14 +332,6 @@ int admit_jury(int judged)
     return 0;
 }
 
-// The runlogs read for the answer: the latest modification time and the total
-// size, from which the scoreboard's event_id is made.
-struct runlog_stamp {
-    long long mtime = 0;
-    long long size = 0;
-};
-runlog_stamp runlogs;
-
 // Loads ejudge contest `number` into c. Returns 0, or the exit status of a
 // contest that cannot be read.
 int load_contest(contest *c, int number)
@@ -352,12 +347,6 @@ int load_contest(contest *c, int number)
     }
     if (loaded < 0)
         return fail("500 Internal Server Error", "Cannot read the contest!");
-    struct stat st {
-    };
-    if (c->runlog_path[0] && stat(c->runlog_path, &st) == 0) {
-        runlogs.mtime = std::max(runlogs.mtime, static_cast<long long>(st.st_mtime));
-        runlogs.size += static_cast<long long>(st.st_size);
-    }
     return 0;
 }
 
@@ -411,13 +400,28 @@ int join_warning_once(contest *source, contest *target, std::set<std::string> &w
     return joined;
 }
 
+// The clock of loaded contest c at this request; the jury sees through the freeze.
+contest_clock clock_of(const contest *c, bool jury)
+{
+    contest_clock k{};
+    contest_read_clock(c, static_cast<long long>(std::time(nullptr)), &k);
+    if (jury)
+        k.in_fog = 0;
+    return k;
+}
+
 // Loads the contests of a merge list into c: the first as it is, every later one
-// merged into it. Returns 0, or the exit status of a failed request.
-int load_merged(contest *c, const int *ids, int count)
+// merged into it, and sets *k to the combined clock. Each member's runs keep the
+// holds of the member's own clock, so a member's freeze hides its runs whatever the
+// others' clocks say (contest_fold_clock says how the clocks combine). Returns 0, or
+// the exit status of a failed request.
+int load_merged(contest *c, const int *ids, int count, bool jury, contest_clock *k)
 {
     const int first = load_contest(c, ids[0]);
     if (first != 0)
         return first;
+    *k = clock_of(c, jury);
+    contest_hold_runs(c, k);
     std::set<std::string> written;
     for (int i = 1; i < count; ++i) {
         const contest_ptr other(new_contest());
@@ -426,6 +430,9 @@ int load_merged(contest *c, const int *ids, int count)
         const int loaded = load_contest(other.get(), ids[i]);
         if (loaded != 0)
             return loaded;
+        const contest_clock own = clock_of(other.get(), jury);
+        contest_hold_runs(other.get(), &own);
+        contest_fold_clock(k, &own);
         const int joined = join_warning_once(other.get(), c, written);
         char message[160];
         if (joined == -1) {
@@ -440,21 +447,21 @@ int load_merged(contest *c, const int *ids, int count)
             return fail("500 Internal Server Error", message);
         }
     }
+    k->runs_held = 1;
     return 0;
 }
 
-// The JSON scoreboard; its event_id changes whenever a runlog read for it does.
+// The JSON scoreboard; its event_id follows what the scoreboard shows, so a run
+// hidden by the freeze cannot change it.
 int show_json(contest *c, const contest_clock &k)
 {
     sort_users(c);
     set_places(c);
-    char event_id[64];
-    std::snprintf(event_id, sizeof event_id, "%lld-%lld", runlogs.mtime, runlogs.size);
     if (in_cgi && !qor_html_started) {
         std::printf("Content-type: application/json\n\n");
         qor_html_started = 1;
     }
-    return print_json_board(c, &k, event_id) == 0 ? 0 : 1;
+    return print_json_board_hashed(c, &k) == 0 ? 0 : 1;
 }
 
 int show_standings(contest *c)
@@ -518,17 +525,20 @@ int run()
     const contest_ptr c(new_contest());
     if (!c)
         return fail("500 Internal Server Error", "Out of memory!");
-    const int loaded = load_merged(c.get(), merged, n_merged);
-    if (loaded != 0)
-        return loaded;
-    if (listed > 0)
+    contest_clock clock{};
+    if (listed > 0) {
+        const int loaded = load_merged(c.get(), merged, n_merged, jury, &clock);
+        if (loaded != 0)
+            return loaded;
         c->contest_id = number; // the combined contest answers under its own number
+    } else {
+        const int loaded = load_contest(c.get(), number);
+        if (loaded != 0)
+            return loaded;
+        clock = clock_of(c.get(), jury);
+    }
     if (set_contest_type(c.get(), scoring) < 0)
         return fail("500 Internal Server Error", "A problem of this contest has no full score!");
-    contest_clock clock{};
-    contest_read_clock(c.get(), static_cast<long long>(std::time(nullptr)), &clock);
-    if (jury)
-        clock.in_fog = 0; // the jury sees through the freeze
     contest_apply_clock(c.get(), &clock);
     if (scoring == CONTEST_TSC && tsc_place_eliminations(c.get()) < 0)
         return fail("500 Internal Server Error", "Too many submissions!");

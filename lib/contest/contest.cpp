@@ -251,6 +251,7 @@ int init_submit(submit *s)
     s->archive_run = -1;
     s->archive_report = 0;
     s->source_at = 0;
+    s->hold = hold_none;
     return 0;
 }
 

@@ -316,6 +316,16 @@ struct submit {
     int archive_report;  // 1 when the archive also holds the run's report
     int source_at;       // 1 + offset in the contest's path_text of a path given to
                          // add_submit_body; 0 = none
+    int hold;            // hold_ code: how the run's own contest holds it back
+};
+
+// Codes of submit::hold. A merged contest shows each member's runs as that member's
+// own page shows them (contest_hold_runs, contest/contest_clock.h): the statistics
+// pass takes a held run as its contest's clock says, whatever the merged clock says.
+enum {
+    hold_none = 0,   // counts as the contest's own clock says
+    hold_frozen = 1, // in its contest's freeze: counts for nobody, pending
+    hold_late = 2    // past its contest's standings moment: never counts
 };
 
 struct contest;
@@ -463,7 +473,7 @@ int init_contest(contest *c);
 // every by_status counter 0.
 // init_submit: run_id, user_id, prob_id, lang_id, status, test, time, score 0;
 // dscore 0.0; prev_submit -1; no archived run (archive_contest 0, archive_run -1,
-// archive_report 0) and no given path (source_at 0). counted stays (the
+// archive_report 0), no given path (source_at 0) and hold_none. counted stays (the
 // statistics pass sets it).
 // Each returns 0.
 int init_user(user *u);

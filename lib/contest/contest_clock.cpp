@@ -8,6 +8,9 @@
 
 #include "core/number_scan.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace
 {
 
@@ -43,18 +46,27 @@ int contest_read_clock(const contest *c, long long server_now, contest_clock *k)
     k->fog = freeze_length(hf_fog, c->fog_time, c->header_fog, c->cfg_fog_time, DEFAULT_FOG_TIME);
     k->unfog = freeze_length(hf_unfog, c->unfog_time, c->header_fog, c->cfg_unfog_time,
                              DEFAULT_UNFOG_TIME);
-    if (k->start < 0 || c->duration <= 0)
+    // the length the freeze is measured on: the duration, else the time a stopped
+    // contest ran; -1 while a contest without duration runs
+    long long length = c->duration > 0 ? c->duration : -1;
+    if (length < 0 && k->start >= 0 && k->end >= 0)
+        length = k->end - k->start;
+    if (k->start < 0)
         k->fog = 0;
-    if (k->fog > c->duration && c->duration > 0)
-        k->fog = c->duration;
+    if (length >= 0 && k->fog > length)
+        k->fog = static_cast<int>(length);
     // a contest stopped before its freeze would begin hides nothing
-    if (k->fog > 0 && k->end >= 0 && k->start + c->duration - k->fog >= k->end)
+    if (k->fog > 0 && length >= 0 && k->start + length - k->fog >= k->end)
         k->fog = 0;
     k->frozen_at = -1;
     k->thawed_at = -1;
-    if (k->fog > 0) {
-        k->frozen_at = k->start + c->duration - k->fog;
+    if (k->fog > 0 && length >= 0) {
+        k->frozen_at = k->start + length - k->fog;
         k->thawed_at = k->end + k->unfog;
+    } else if (k->fog > 0) {
+        // no length known: the freeze moves with now and lifts only when a length is
+        // known (the contest is stopped or given a duration)
+        k->frozen_at = k->now - k->fog > k->start ? k->now - k->fog : k->start;
     }
     k->final_at = k->fog > 0 ? k->thawed_at : k->end;
 
@@ -88,6 +100,51 @@ int contest_apply_clock(contest *c, const contest_clock *k)
     if (!c || !k)
         return -1;
     c->elapsed = k->elapsed;
-    c->fog_from = k->in_fog ? c->duration - k->fog : -1;
+    c->fog_from = -1;
+    if (k->in_fog)
+        c->fog_from = k->runs_held ? k->elapsed : clamp_to_int(k->frozen_at - k->start);
+    return 0;
+}
+
+int contest_hold_runs(contest *c, const contest_clock *k)
+{
+    if (!c || !k)
+        return -1;
+    const long long held_after = k->in_fog ? k->frozen_at - k->start : LLONG_MAX;
+    const int n = c->submit_count < 0             ? 0
+                  : c->submit_count < MAX_SUBMITS ? c->submit_count
+                                                  : MAX_SUBMITS;
+    for (int i = 0; i < n; i++) {
+        submit &s = c->submit_table[i];
+        if (s.status >= ST_TSC_ELIMINATION)
+            continue;
+        s.hold = s.time > k->elapsed ? hold_late : s.time > held_after ? hold_frozen : hold_none;
+    }
+    return 0;
+}
+
+int contest_fold_clock(contest_clock *merged, const contest_clock *member)
+{
+    if (!merged || !member)
+        return -1;
+    contest_clock &m = *merged;
+    const contest_clock &o = *member;
+    const bool m_freeze = m.frozen_at >= 0;
+    const bool o_freeze = o.frozen_at >= 0;
+    m.end = m.end >= 0 && o.end >= 0 ? std::max(m.end, o.end) : -1;
+    m.over = m.over && o.over;
+    if (o_freeze) {
+        m.frozen_at = m_freeze ? std::min(m.frozen_at, o.frozen_at) : o.frozen_at;
+        // a freeze that does not lift yet (-1) keeps the merged one from lifting
+        m.thawed_at = !m_freeze                              ? o.thawed_at
+                      : m.thawed_at >= 0 && o.thawed_at >= 0 ? std::max(m.thawed_at, o.thawed_at)
+                                                             : -1;
+        m.thawed = m_freeze ? m.thawed && o.thawed : o.thawed;
+    }
+    m.fog_begun = m.fog_begun || o.fog_begun;
+    m.in_fog = m.in_fog || o.in_fog;
+    m.final_at = m.final_at >= 0 && o.final_at >= 0 ? std::max(m.final_at, o.final_at) : -1;
+    m.final_results = m.final_results && o.final_results;
+    m.runs_held = 1;
     return 0;
 }

@@ -9,8 +9,12 @@
 //   freeze     from duration - fog seconds after the start until unfog seconds after
 //              the end; fog and unfog come from the runlog header when it gives them,
 //              else from serve.cfg (board_fog_time, board_unfog_time), else 3600 and
-//              7200; a fog of 0, a contest without duration and a contest stopped
-//              before its freeze would begin have no freeze
+//              7200; a fog of 0 and a contest stopped before its freeze would begin
+//              have no freeze. A contest whose length nobody gives (no duration in
+//              the runlog nor in serve.cfg) takes the time it ran once it is
+//              stopped; while it runs, its freeze covers the last fog seconds before
+//              now and never lifts, so that a lost length shows no more than a
+//              known one would
 //   final      the end, or the end of the freeze when there is one
 // A moment has passed once now has reached it. The standings moment (elapsed) is the
 // time from the start to now, the whole duration once the contest is over (so the
@@ -40,6 +44,8 @@ struct contest_clock {
     int in_fog;          // fog_begun and not thawed: runs in the freeze count for nobody
     int final_results;   // final_at set and reached: sources may be shown
     int elapsed;         // the standings moment, seconds from the start
+    int runs_held;       // 1 for a merged contest's clock: every run carries the hold
+                         // of its own contest (contest_hold_runs)
 };
 
 // Fills *k for contest c (loaded, not yet computed) at `now`: current_time of c when
@@ -47,8 +53,26 @@ struct contest_clock {
 int contest_read_clock(const contest *c, long long server_now, contest_clock *k);
 
 // Puts the clock into c before the standings passes: elapsed becomes k->elapsed and
-// fog_from duration - fog while runs are in the freeze (else -1), so that the
+// fog_from frozen_at - start while runs are in the freeze (else -1), so that the
 // statistics pass holds every later run back (pf_frozen, pending) and sets
-// flag_frozen. The submission table is not touched, so a full one takes the freeze
-// too. Returns 0; -1 when c or k is null.
+// flag_frozen. For a clock with runs_held, whose runs carry their own holds, fog_from
+// becomes elapsed while in_fog: no run is held by its time, and flag_frozen is still
+// set. The submission table is not touched, so a full one takes the freeze too.
+// Returns 0; -1 when c or k is null.
 int contest_apply_clock(contest *c, const contest_clock *k);
+
+// Marks every ordinary run of c (status below 100) with the hold its own clock k
+// gives it, before c is merged into another contest: hold_late for a run later than
+// k->elapsed, hold_frozen for one in the freeze while k->in_fog, else hold_none.
+// Returns 0; -1 when c or k is null.
+int contest_hold_runs(contest *c, const contest_clock *k);
+
+// Folds the clock of a merged contest's member into the merged contest's clock,
+// which starts as the first member's: now, start, elapsed, fog and unfog stay the
+// first member's (the banner and the contest time are its own); the merged contest
+// is frozen from the earliest freeze of a member while any member is in its freeze,
+// thawed at the latest thaw once every member's freeze has lifted, over at the
+// latest end once every member is over, and final at the latest moment once every
+// member's results are final; runs_held becomes 1.
+// Returns 0; -1 when merged or member is null.
+int contest_fold_clock(contest_clock *merged, const contest_clock *member);

@@ -159,6 +159,7 @@ int qor_join_contests(contest *source, contest *target)
         const std::string path = submit_given_path(source, k);
         const int archive_contest = s.archive_contest;
         const int archive_run = s.archive_run;
+        const int hold = s.hold;
         if (add_submit_body(target, s.user_id, joined_problem(source, s.prob_id), s.lang_id,
                             s.status, s.test, s.time, s.score, path.c_str()) != 0)
             continue;
@@ -166,6 +167,7 @@ int qor_join_contests(contest *source, contest *target)
         submit &added = target->submit_table[target->submit_count - 1];
         added.archive_contest = archive_contest;
         added.archive_run = archive_run;
+        added.hold = hold;
     }
     sort_submits_by_time(target);
     return 0;

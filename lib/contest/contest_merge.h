@@ -14,7 +14,8 @@
 // the target's entry and raises the warning "User <name> (id <id>) was already
 // added!"; a language already there is skipped silently); then every ordinary
 // submission (status below 100) is added on the matched problem, with run_id -1
-// (one on a problem the source does not have gets prob_id -1); finally the target's
+// (one on a problem the source does not have gets prob_id -1), keeping its archived
+// source and its hold (contest/contest_clock.h); finally the target's
 // submissions are sorted by time. System events, run ids, real scores and report
 // paths are not carried over.
 // Returns 0 when merged; -1 when the numbers of problems differ or a source problem

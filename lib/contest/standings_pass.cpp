@@ -396,7 +396,7 @@ int calculate_problem_stats(contest *c)
         }
         submit &s = c->submit_table[k];
         s.counted = 0;
-        if (s.time > elapsed)
+        if (s.time > elapsed || s.hold == hold_late)
             continue;
         if (s.status >= ST_TSC_ELIMINATION) {
             apply_system_event(c, s);
@@ -412,7 +412,7 @@ int calculate_problem_stats(contest *c)
             continue;
         user &u = users[t.user];
         problem_cell &cell = cell_of(u, t.problem);
-        if (frozen || s.time > held_after) {
+        if (frozen || s.time > held_after || s.hold == hold_frozen) {
             cell.pflags |= pf_frozen;
             if (after_solved || !(cell.pflags & pf_solved))
                 cell.pending++;

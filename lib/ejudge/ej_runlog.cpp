@@ -186,10 +186,14 @@ void read_header(contest *c)
     c->contest_id = attr_int("contest_id");
     c->start_time = attr_time("start_time");
     c->current_time = attr_time("current_time");
-    c->duration = attr_int("duration");
+    // a header without duration leaves a contest loaded from its configuration the
+    // length serve.cfg's contest_time gave it: a runlog written without one must not
+    // lift the freeze
+    char probe[attr_buf_size];
+    if (get_attr_value("duration", probe, sizeof probe) || c->root_dir[0] == '\0')
+        c->duration = attr_int("duration");
     c->fog_time = attr_length("fog_time", epoch);
     c->unfog_time = attr_length("unfog_time", epoch);
-    char probe[attr_buf_size];
     c->header_fog = (get_attr_value("fog_time", probe, sizeof probe) ? hf_fog : 0) |
                     (get_attr_value("unfog_time", probe, sizeof probe) ? hf_unfog : 0);
     c->stop_time = attr_time("stop_time");

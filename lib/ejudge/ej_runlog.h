@@ -60,8 +60,11 @@ int ej_time_convert(const char *text);
 //   - header: contest_id, start/current/stop time, duration, fog_time and
 //     unfog_time (date-time texts counted from the epoch, or plain seconds;
 //     header_fog records which of the two the header gave); the
-//     overrides above; a header without duration takes its lengths one step up
-//     (duration = fog_time, fog_time = unfog_time unless that is 7200); elapsed is
+//     overrides above; a header without duration leaves a contest loaded from its
+//     configuration (root_dir set) the duration serve.cfg's contest_time gave it,
+//     and when that is 0 (or c has no configuration) takes its
+//     lengths one step up (duration = fog_time, fog_time = unfog_time unless that
+//     is 7200); elapsed is
 //     current_time - start_time while the contest runs, else the duration;
 //   - runs: "VS" sets starttime of the user id to the run time, "IG" is passed
 //     over, any other status makes a submission (codes of contest/contest.h;

@@ -12,9 +12,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -183,19 +185,19 @@ const char *scoring_name(int contest_type)
     }
 }
 
-int print_json_board(const contest *c, const contest_clock *k, const char *event_id)
+namespace
 {
-    if (!c || !k || !event_id || !scoring_name(c->contest_type))
-        return -1;
+
+// Everything the scoreboard shows but its event_id, time and contest_time: the part
+// that changes only when the standings do.
+json board_content(const contest *c, const contest_clock *k)
+{
     const int n_problems = shown(c->problem_count, MAX_PROBLEMS);
-    std::string ids[MAX_PROBLEMS];
+    std::vector<std::string> ids(static_cast<size_t>(n_problems));
     for (int j = 0; j < n_problems; ++j)
         ids[j] = problem_id(c->problem_table[j]);
 
     json board;
-    board["event_id"] = event_id;
-    board["time"] = iso_time(k->now);
-    board["contest_time"] = relative_time(k->started ? k->elapsed : 0);
     json state;
     state["started"] = k->started ? iso_time(k->start) : json(nullptr);
     state["ended"] = k->over ? iso_time(k->end) : json(nullptr);
@@ -217,12 +219,59 @@ int print_json_board(const contest *c, const contest_clock *k, const char *event
     json rows = json::array();
     const int n_users = shown(c->user_count, MAX_USERS);
     for (int i = 0; i < n_users; ++i)
-        rows.push_back(row_of(c, c->user_table[i], ids));
+        rows.push_back(row_of(c, c->user_table[i], ids.data()));
     board["rows"] = rows;
+    return board;
+}
 
-    const std::string text = board.dump(1, ' ', false, json::error_handler_t::replace);
+std::string dumped(const json &document)
+{
+    return document.dump(1, ' ', false, json::error_handler_t::replace);
+}
+
+// 16 hexadecimal digits of the 64-bit FNV-1a hash of text.
+std::string hash_text(const std::string &text)
+{
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (const char ch : text) {
+        h ^= static_cast<unsigned char>(ch);
+        h *= 0x100000001b3ull;
+    }
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(h));
+    return digits;
+}
+
+void print_board(const contest_clock *k, const std::string &event_id, json content)
+{
+    json board;
+    board["event_id"] = event_id;
+    board["time"] = iso_time(k->now);
+    board["contest_time"] = relative_time(k->started ? k->elapsed : 0);
+    for (auto &item : content.items())
+        board[item.key()] = std::move(item.value());
+    const std::string text = dumped(board);
     std::fputs(text.c_str(), stdout);
     std::fputs("\n", stdout);
     std::fflush(stdout);
+}
+
+} // namespace
+
+int print_json_board(const contest *c, const contest_clock *k, const char *event_id)
+{
+    if (!c || !k || !event_id || !scoring_name(c->contest_type))
+        return -1;
+    print_board(k, event_id, board_content(c, k));
+    return 0;
+}
+
+int print_json_board_hashed(const contest *c, const contest_clock *k)
+{
+    if (!c || !k || !scoring_name(c->contest_type))
+        return -1;
+    json content = board_content(c, k);
+    const std::string event_id = hash_text(dumped(content));
+    print_board(k, event_id, std::move(content));
     return 0;
 }

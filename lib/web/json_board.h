@@ -4,7 +4,7 @@
 // API (version 2023-06), so that scoreboard, resolver and overlay tools read it as
 // they read any contest system's, with fields of our own added:
 //
-//   {"event_id": "1718000000-12227626", "time": "2024-03-01T14:30:00.000+03:00",
+//   {"event_id": "5b0e9c1f0d7a3e44", "time": "2024-03-01T14:30:00.000+03:00",
 //    "contest_time": "4:30:00.000",
 //    "state": {"started": ..., "ended": null, "frozen": ..., "thawed": null,
 //              "finalized": null, "end_of_updates": null},
@@ -36,6 +36,14 @@ struct contest_clock;
 // Returns 0; -1 when c, k or event_id is null or c's type has no scoreboard
 // (nothing printed).
 int print_json_board(const contest *c, const contest_clock *k, const char *event_id);
+
+// Prints the scoreboard as print_json_board does, with an event_id made from what
+// the scoreboard shows: 16 hexadecimal digits of the 64-bit FNV-1a hash of the
+// document without its event_id, time and contest_time. The id changes when a row,
+// a problem, a name or the state changes, and only then: a run the freeze hides, a
+// rejudge of one, or a new reading of an unchanged runlog leave it as it is.
+// Returns 0; -1 when c or k is null or c's type has no scoreboard (nothing printed).
+int print_json_board_hashed(const contest *c, const contest_clock *k);
 
 // The scoring name of a contest type as the site configuration writes it: "acm",
 // "score", "cpr", "tsc" or "icpc"; null for any other type.

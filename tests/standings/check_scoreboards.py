@@ -187,8 +187,8 @@ HAND = {
 def check_hand(name, b):
     want = HAND[name]
     at = name + " (by hand): "
-    check(re.match(r"^1718000000-[0-9]+$", b.get("event_id", "")),
-          at + "event_id from the runlog's time and size")
+    check(re.match(r"^[0-9a-f]{16}$", b.get("event_id", "")),
+          at + "event_id a hash of what the scoreboard shows")
     for key in ("time", "contest_time", "contest_id"):
         check(b.get(key) == want[key], at + "%s %r, expected %r" % (key, b.get(key), want[key]))
     for key, value in want["state"].items():

@@ -14,6 +14,10 @@
 #                   PATH_INFO, CONTENT_LENGTH, TZ, QOR_LIB_CONFIG ... (@ROOT@ as above)
 #   stdin           the request body (absent: empty)
 #   expected.stdout the answer byte for byte
+#   same_as         the name of another case whose expected.stdout this case's answer
+#                   must equal byte for byte (then no expected.stdout of its own): a
+#                   request that must not tell the two inputs apart, such as a page
+#                   whose only change is a run the freeze hides
 #   expected.stderr the error stream (absent: must be empty)
 # (the scratch directory's path is written @ROOT@ in both)
 #   expected.exit   the exit status (absent: 0)
@@ -66,8 +70,11 @@ for stream in stdout stderr; do
         mv "$scratch/.$stream.root" "$scratch/.$stream"
 done
 
+expected=$case_dir/expected.stdout
+[ -f "$case_dir/same_as" ] && expected=$(dirname "$case_dir")/$(cat "$case_dir/same_as")/expected.stdout
+
 if [ "${UPDATE_GOLDEN:-}" = 1 ]; then
-    cp "$scratch/.stdout" "$case_dir/expected.stdout"
+    [ -f "$case_dir/same_as" ] || cp "$scratch/.stdout" "$case_dir/expected.stdout"
     if [ -s "$scratch/.stderr" ]; then cp "$scratch/.stderr" "$case_dir/expected.stderr"; else rm -f "$case_dir/expected.stderr"; fi
     if [ "$status" -ne 0 ]; then echo "$status" >"$case_dir/expected.exit"; else rm -f "$case_dir/expected.exit"; fi
     exit 0
@@ -84,7 +91,7 @@ compare() { # compare EXPECTED ACTUAL LABEL
 : >"$scratch/.empty"
 exp_err=$case_dir/expected.stderr
 [ -f "$exp_err" ] || exp_err=$scratch/.empty
-compare "$case_dir/expected.stdout" "$scratch/.stdout" stdout
+compare "$expected" "$scratch/.stdout" stdout
 compare "$exp_err" "$scratch/.stderr" stderr
 want=0
 [ -f "$case_dir/expected.exit" ] && want=$(cat "$case_dir/expected.exit")

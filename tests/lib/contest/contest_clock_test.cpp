@@ -2,6 +2,7 @@
 #include "contest/contest_clock.h"
 
 #include "contest/contest.h"
+#include "contest/contest_merge.h"
 #include "core/tracked_mem.h"
 
 #include <gtest/gtest.h>
@@ -65,9 +66,19 @@ const clock_case cases[] = {
      0, 100, 0, 18000},
     {"no current_time: the server's clock, far after", -1, 18000, 18000, -1, -1, -1, -1, 1, 1, 1, 1,
      1, 18000, 14400, 25200},
-    {"without duration: never over before stop_time", 900000, -1, 0, -1, -1, -1, -1, 1, 0, 0, 0, 0,
-     900000, -2, -2},
-    {"without duration, stopped", 900000, 5000, 0, -1, -1, -1, -1, 1, 1, 0, 0, 1, 5000, -2, -2},
+    // no length anywhere: the last fog seconds before now stay hidden while it runs
+    {"without duration: never over before stop_time, the last hour frozen", 900000, -1, 0, -1, -1,
+     -1, -1, 1, 0, 1, 0, 0, 900000, 896400, -2},
+    {"without duration, serve.cfg fog: its last 600 seconds frozen", 1000, -1, 0, -1, -1, 600, -1,
+     1, 0, 1, 0, 0, 1000, 400, -2},
+    {"without duration, running for less than the fog", 1000, -1, 0, -1, -1, -1, -1, 1, 0, 1, 0, 0,
+     1000, 0, -2},
+    {"without duration, fog 0", 900000, -1, 0, 0, -1, -1, -1, 1, 0, 0, 0, 0, 900000, -2, -2},
+    // once stopped, the time it ran is its length
+    {"without duration, stopped and thawed", 900000, 5000, 0, -1, -1, -1, -1, 1, 1, 1, 1, 1, 5000,
+     1400, 12200},
+    {"without duration, stopped, in the unfog period", 6000, 5000, 0, -1, -1, -1, -1, 1, 1, 1, 0, 0,
+     5000, 1400, 12200},
 };
 
 TEST_F(ContestClock, Moments)
@@ -133,6 +144,91 @@ TEST_F(ContestClock, ApplyPutsTheFreezeIntoTheContest)
     EXPECT_EQ(18000, c->elapsed);
     EXPECT_EQ(-1, contest_read_clock(nullptr, server, &k));
     EXPECT_EQ(-1, contest_apply_clock(c, nullptr));
+}
+
+TEST_F(ContestClock, HoldsMarkRunsAsTheirOwnClockCountsThem)
+{
+    c->start_time = static_cast<int>(start);
+    c->duration = 18000;
+    c->current_time = static_cast<int>(start + 15000); // frozen from 14400
+    const int times[] = {100, 14400, 14401, 15000, 15001};
+    const int held[] = {hold_none, hold_none, hold_frozen, hold_frozen, hold_late};
+    for (const int t : times)
+        ASSERT_EQ(0, add_system_event(c, ST_OK, t)); // an ordinary status: a run
+    ASSERT_EQ(0, add_system_event(c, ST_TSC_ELIMINATION, 15001));
+    contest_clock k{};
+    ASSERT_EQ(0, contest_read_clock(c, server, &k));
+    ASSERT_EQ(0, contest_hold_runs(c, &k));
+    for (int i = 0; i < 5; i++)
+        EXPECT_EQ(held[i], c->submit_table[i].hold) << "run at " << times[i];
+    EXPECT_EQ(hold_none, c->submit_table[5].hold); // system events keep none
+
+    k.in_fog = 0; // the jury's clock: only the runs past now are held
+    ASSERT_EQ(0, contest_hold_runs(c, &k));
+    for (int i = 0; i < 5; i++)
+        EXPECT_EQ(i == 4 ? hold_late : hold_none, c->submit_table[i].hold);
+    EXPECT_EQ(-1, contest_hold_runs(nullptr, &k));
+    EXPECT_EQ(-1, contest_hold_runs(c, nullptr));
+}
+
+// A merged contest is frozen while any member is, final once all are.
+TEST_F(ContestClock, FoldedClockHidesWhileAnyMemberHides)
+{
+    struct fold_case {
+        const char *what;
+        long long now1, stop1, now2, stop2; // the members', relative to start; stop -1: none
+        int over, fog_begun, thawed, in_fog, final_results;
+        long long frozen_at, thawed_at, final_at; // relative to start
+    };
+    // contests of 18000 s with the default freeze: 14400 to the end + 7200
+    const fold_case cases[] = {
+        {"first final, second frozen", 30000, 18000, 15000, -1, 0, 1, 0, 1, 0, 14400, 25200, 25200},
+        {"first frozen, second final", 15000, -1, 30000, 18000, 0, 1, 0, 1, 0, 14400, 25200, 25200},
+        {"both final, the later thaw wins", 30000, 16000, 30000, 18000, 1, 1, 1, 0, 1, 14400, 25200,
+         25200},
+        {"both before their freeze", 100, -1, 200, -1, 0, 0, 0, 0, 0, 14400, 25200, 25200},
+        {"second stopped before its freeze: no freeze of its own", 15000, -1, 30000, 1000, 0, 1, 0,
+         1, 0, 14400, 25200, 25200},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.what);
+        contest_clock k[2]{};
+        for (int i = 0; i < 2; i++) {
+            init_contest(c);
+            c->start_time = static_cast<int>(start);
+            c->duration = 18000;
+            const long long now = i == 0 ? t.now1 : t.now2;
+            const long long stop = i == 0 ? t.stop1 : t.stop2;
+            c->current_time = static_cast<int>(start + now);
+            c->stop_time = stop < 0 ? 0 : static_cast<int>(start + stop);
+            ASSERT_EQ(0, contest_read_clock(c, server, &k[i]));
+        }
+        contest_clock merged = k[0];
+        ASSERT_EQ(0, contest_fold_clock(&merged, &k[1]));
+        EXPECT_EQ(k[0].now, merged.now); // the first member's banner
+        EXPECT_EQ(k[0].elapsed, merged.elapsed);
+        EXPECT_EQ(1, merged.runs_held);
+        EXPECT_EQ(t.over, merged.over);
+        EXPECT_EQ(t.fog_begun, merged.fog_begun);
+        EXPECT_EQ(t.thawed, merged.thawed);
+        EXPECT_EQ(t.in_fog, merged.in_fog);
+        EXPECT_EQ(t.final_results, merged.final_results);
+        EXPECT_EQ(start + t.frozen_at, merged.frozen_at);
+        EXPECT_EQ(start + t.thawed_at, merged.thawed_at);
+        EXPECT_EQ(start + t.final_at, merged.final_at);
+    }
+}
+
+TEST_F(ContestClock, HeldRunsSetNoFreezeByTime)
+{
+    c->start_time = static_cast<int>(start);
+    c->duration = 18000;
+    c->current_time = static_cast<int>(start + 15000);
+    contest_clock k{};
+    ASSERT_EQ(0, contest_read_clock(c, server, &k));
+    k.runs_held = 1;
+    ASSERT_EQ(0, contest_apply_clock(c, &k));
+    EXPECT_EQ(15000, c->fog_from); // frozen, but no run is held by its time
 }
 
 } // namespace

@@ -210,6 +210,26 @@ TEST_F(EjRunlog, HeaderRules)
     }
 }
 
+TEST_F(EjRunlog, HeaderWithoutDurationKeepsTheConfiguredOne)
+{
+    const std::string header = "<runlog start_time=\"2012/03/01 10:00:00\" "
+                               "current_time=\"2012/03/01 14:30:00\">\n";
+    copy_field(c_->root_dir, "000005"); // loaded from its configuration
+    c_->duration = 18000;               // serve.cfg's contest_time = 300
+    ASSERT_EQ(0, read_text(header));
+    EXPECT_EQ(18000, c_->duration);
+    EXPECT_EQ(16200, c_->elapsed);
+
+    c_->root_dir[0] = '\0'; // a runlog by itself: no length
+    ASSERT_EQ(0, read_text(header));
+    EXPECT_EQ(0, c_->duration);
+
+    copy_field(c_->root_dir, "000005"); // the header's own length wins
+    c_->duration = 18000;
+    ASSERT_EQ(0, read_text("<runlog start_time=\"2012/03/01 10:00:00\" duration=\"7200\">\n"));
+    EXPECT_EQ(7200, c_->duration);
+}
+
 TEST_F(EjRunlog, AbsentHeaderTimesAreZero)
 {
     ASSERT_EQ(0, read_text("<runlog>\n"));

@@ -540,8 +540,8 @@ int run()
     if (set_contest_type(c.get(), scoring) < 0)
         return fail("500 Internal Server Error", "A problem of this contest has no full score!");
     contest_apply_clock(c.get(), &clock);
-    if (scoring == CONTEST_TSC && tsc_place_eliminations(c.get()) < 0)
-        return fail("500 Internal Server Error", "Too many submissions!");
+    if (scoring == CONTEST_TSC)
+        tsc_place_eliminations(c.get()); // a table of their own: never full
     sort_submits_by_time(c.get());
     calculate_problem_stats(c.get());
     set_scores(c.get());

@@ -166,6 +166,7 @@ int init_contest(contest *c)
     c->solver = 0;
     c->tsc_pending = 0;
     c->tsc_skip = 0;
+    c->tsc_event_count = 0;
     c->cfg_fog_time = -1;
     c->cfg_unfog_time = -1;
     c->fog_from = -1;

@@ -387,6 +387,12 @@ struct contest {
     int (*close_printout)();
     int tsc_pending;
     int tsc_skip;
+    // TSC elimination moments, seconds from the start in ascending order, placed by
+    // tsc_place_eliminations (contest/tsc_rules.h): the statistics pass applies them
+    // on the time line beside the submissions, so they take no room in the
+    // submission table. There are at most user_count - 1 of them.
+    int tsc_event_count;
+    int tsc_event_time[MAX_USERS];
     int cfg_fog_time;   // serve.cfg board_fog_time, seconds; -1 = not given
     int cfg_unfog_time; // serve.cfg board_unfog_time, seconds; -1 = not given
     int header_fog;     // hf_ bits: the freeze lengths the runlog header gave
@@ -452,8 +458,8 @@ contest *new_contest();
 int free_contest(contest *c);
 
 // Resets c: contest_id, config_loaded, user_contest, elapsed, the four counts,
-// contest_type, flags, solver, tsc_pending, tsc_skip, header_fog and ignore_ce to
-// 0; cfg_fog_time, cfg_unfog_time and fog_from to -1; name, root_dir, problems_url and
+// contest_type, flags, solver, tsc_pending, tsc_skip, tsc_event_count, header_fog and
+// ignore_ce to 0; cfg_fog_time, cfg_unfog_time and fog_from to -1; name, root_dir, problems_url and
 // runlog_path to ""; last_counted and last_accepted to -1; cmp_users to empty,
 // set_score to an_empty_function2, problem_score to an_empty_function1; empties
 // problem_by_id, language_by_id and user_by_id (every id unknown) and the given

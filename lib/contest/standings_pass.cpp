@@ -14,11 +14,13 @@
 #include "contest/scoring.h"
 #include "contest/scoring_private.h"
 #include "contest/tsc_rules.h"
+#include "contest/tsc_rules_private.h"
 #include "core/number_scan.h"
 
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace
@@ -251,10 +253,14 @@ void prefetch_cell(const contest *c, const resolver &resolve, int k, int n)
         __builtin_prefetch(&c->user_by_id.table[t.user].pflags[t.problem], 1);
 }
 
-void apply_system_event(contest *c, const submit &s)
+// A freeze or elimination event; the eliminations of a TSC contest go through its
+// standing when the pass keeps one.
+void apply_system_event(contest *c, const submit &s, std::optional<tsc_standing> &standing)
 {
     if (s.status == ST_FREEZE)
         c->flags |= flag_frozen;
+    else if (s.status == ST_TSC_ELIMINATION && standing)
+        standing->eliminate();
     else if (s.status == ST_TSC_ELIMINATION)
         tsc_mark_users(c, uf_eliminated);
 }
@@ -389,6 +395,24 @@ int calculate_problem_stats(contest *c)
     const bool icpc = c->contest_type == CONTEST_ICPC;
     const bool tsc = c->contest_type == CONTEST_TSC;
     bool frozen = c->flags & flag_frozen;
+    // A TSC contest's eliminations: the events of its own table come on the time line
+    // after the submissions of their second, as a sorted table would place them.
+    std::optional<tsc_standing> standing;
+    if (tsc && !tsc_recount_each_event)
+        standing.emplace(c);
+    const int n_events = tsc ? in_use(c->tsc_event_count, MAX_USERS) : 0;
+    int next_event = 0;
+    const auto eliminate_before = [&](long long moment) {
+        for (; next_event < n_events; next_event++) {
+            const int at = c->tsc_event_time[next_event];
+            if (at >= moment || at > elapsed)
+                break;
+            if (standing)
+                standing->eliminate();
+            else
+                tsc_mark_users(c, uf_eliminated);
+        }
+    };
     for (int k = 0; k < n_submits; k++) {
         if (ahead) {
             prefetch_user(c, resolve, k + 2 * lookahead, n_submits);
@@ -396,10 +420,11 @@ int calculate_problem_stats(contest *c)
         }
         submit &s = c->submit_table[k];
         s.counted = 0;
+        eliminate_before(s.time);
         if (s.time > elapsed || s.hold == hold_late)
             continue;
         if (s.status >= ST_TSC_ELIMINATION) {
-            apply_system_event(c, s);
+            apply_system_event(c, s, standing);
             frozen = c->flags & flag_frozen;
             continue;
         }
@@ -420,10 +445,19 @@ int calculate_problem_stats(contest *c)
         }
         if (!after_solved && (cell.pflags & pf_solved))
             continue;
-        if (tsc && tsc_validate(c, k) == 0)
-            continue;
+        if (tsc) {
+            const int score = cell.score;
+            const int best_time = cell.best_time;
+            const bool counts = tsc_validate(c, k) != 0;
+            if (standing)
+                standing->add(t.user, static_cast<int64_t>(cell.score) - score,
+                              static_cast<int64_t>(cell.best_time) - best_time);
+            if (!counts)
+                continue;
+        }
         count_submission(c, k, u, cell, t);
     }
+    eliminate_before(LLONG_MAX);
     if (c->fog_from >= 0 && c->elapsed >= c->fog_from)
         c->flags |= flag_frozen;
     if (c->problem_score) {

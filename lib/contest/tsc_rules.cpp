@@ -7,7 +7,7 @@
 // elimination of k users at once uses up k events.
 #include "contest/tsc_rules.h"
 
-#include "contest/contest_merge.h"
+#include "contest/tsc_rules_private.h"
 
 #include "core/field_copy.h"
 #include "core/number_scan.h"
@@ -16,11 +16,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 int tsc_max_submits = 3;
 int tsc_percentage = 25;
 int tsc_waiting_time = 1800;
 int tsc_is_winner = 0;
+bool tsc_recount_each_event = false;
 
 namespace
 {
@@ -80,15 +82,18 @@ long long tsc_elimination_period(const contest *c)
 
 int tsc_place_eliminations(contest *c)
 {
+    if (!c)
+        return -1;
+    c->tsc_event_count = 0;
     const long long period = tsc_elimination_period(c);
     if (period == 0)
         return 0;
-    for (int k = 0; k < c->user_count - 1; ++k) {
+    const int n_users = in_use(c->user_count, MAX_USERS);
+    for (int k = 0; k < n_users - 1; ++k) {
         const long long moment = tsc_waiting_time + k * period;
         if (moment > c->duration)
             break;
-        if (add_system_event(c, ST_TSC_ELIMINATION, static_cast<int>(moment)) < 0)
-            return -1;
+        c->tsc_event_time[c->tsc_event_count++] = static_cast<int>(moment);
     }
     return 0;
 }
@@ -185,4 +190,97 @@ int tsc_mark_users(contest *c, int mark)
     if (all_in_danger && someone_eliminated)
         tsc_is_winner = 1;
     return 0;
+}
+
+tsc_standing::tsc_standing(contest *c) : c_(c)
+{
+    const int n_users = in_use(c->user_count, MAX_USERS);
+    const int n_problems = in_use(c->problem_count, MAX_PROBLEMS);
+    total_.resize(static_cast<size_t>(n_users));
+    total_time_.resize(static_cast<size_t>(n_users));
+    written_.assign(static_cast<size_t>(n_users), 1); // every total is written at the first event
+    for (int i = 0; i < n_users; i++) {
+        user &u = c->user_table[i];
+        int64_t total = 0;
+        int64_t total_time = 0;
+        for (int j = 0; j < n_problems; j++) {
+            total += u.score[j];
+            total_time += u.best_time[j];
+        }
+        total_[i] = total;
+        total_time_[i] = total_time;
+        dirty_.push_back(i);
+        if (u.flags & uf_eliminated) {
+            n_eliminated_++;
+            continue;
+        }
+        remaining_.insert(key_of(i));
+        if (!(u.flags & uf_danger))
+            n_safe_++;
+    }
+}
+
+tsc_standing::key tsc_standing::key_of(int i) const
+{
+    // the lowest total first, then the latest total time, as the scan compares them
+    return key{clamp_to_int(total_[i]), -static_cast<int64_t>(clamp_to_int(total_time_[i])), i};
+}
+
+void tsc_standing::add(int user_index, int64_t score, int64_t best_time)
+{
+    if (user_index < 0 || static_cast<size_t>(user_index) >= total_.size())
+        return;
+    if (score == 0 && best_time == 0)
+        return;
+    const bool remaining = !(c_->user_table[user_index].flags & uf_eliminated);
+    if (remaining)
+        remaining_.erase(key_of(user_index));
+    total_[user_index] += score;
+    total_time_[user_index] += best_time;
+    if (remaining)
+        remaining_.insert(key_of(user_index));
+    if (!written_[user_index]) {
+        written_[user_index] = 1;
+        dirty_.push_back(user_index);
+    }
+}
+
+void tsc_standing::eliminate()
+{
+    contest *const c = c_;
+    const int n = c->tsc_pending;
+    if (n > INT_MIN)
+        c->tsc_pending = n - 1;
+    if (n > 0)
+        return;
+
+    // the totals of the users whose scores moved since the last event, as a full
+    // recount would leave them
+    for (const int i : dirty_) {
+        user &u = c->user_table[i];
+        u.tsc_total = clamp_to_int(total_[i]);
+        u.tsc_total_time = clamp_to_int(total_time_[i]);
+        written_[i] = 0;
+    }
+    dirty_.clear();
+
+    int n_marked = 0;
+    if (!remaining_.empty()) {
+        const key worst = *remaining_.begin();
+        while (!remaining_.empty()) {
+            const key k = *remaining_.begin();
+            if (k.total != worst.total || k.late != worst.late)
+                break;
+            remaining_.erase(remaining_.begin());
+            user &u = c->user_table[k.index];
+            if (!(u.flags & uf_danger))
+                n_safe_--;
+            u.flags |= uf_eliminated;
+            n_eliminated_++;
+            n_marked++;
+        }
+    }
+    c->tsc_pending = n_marked - 1;
+    if (n_safe_ == 0 && n_eliminated_ > 0)
+        tsc_is_winner = 1;
 }

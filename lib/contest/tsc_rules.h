@@ -40,8 +40,12 @@ long long tsc_elimination_period(const contest *c);
 
 // Places the elimination events of c as its table header expects them: the first
 // at tsc_waiting_time, then one every tsc_elimination_period(), as many as fit
-// into the contest's duration, at most user_count - 1 (add_system_event).
-// Returns 0; -1 when the submission table is full.
+// into the contest's duration, at most user_count - 1. They go to c's own table of
+// elimination moments (tsc_event_time), replacing the moments placed before, not
+// to the submission table: a contest holds as many submissions with its
+// eliminations as without. The statistics pass applies an event after the
+// submissions of its second, as it applies one placed with add_system_event.
+// Returns 0; -1 when c is null.
 int tsc_place_eliminations(contest *c);
 
 // Decides whether submission `submit_index` is counted, updating its user's best

@@ -155,8 +155,8 @@ void show(contest *c, int type)
     contest_clock clock{};
     contest_read_clock(c, server_now, &clock);
     contest_apply_clock(c, &clock);
-    if (type == CONTEST_TSC && tsc_place_eliminations(c) < 0)
-        return;
+    if (type == CONTEST_TSC)
+        tsc_place_eliminations(c);
     sort_submits_by_time(c);
     calculate_problem_stats(c);
     set_scores(c);

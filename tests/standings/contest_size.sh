@@ -12,6 +12,9 @@
 #     500 with "Contest too large: ..." and nothing of a table.
 #   - contest 6: contests 7 and 8 merged, 60000 runs each, which fit one by one but
 #     not together: status 500 naming contest 8 and nothing of a table.
+#   - contest 9: contest 1 scored as TSC (its problems with full scores), whose
+#     elimination events take no room from the runs: the whole table, as for
+#     contest 1.
 # Exit status 0 when every check passes, 1 otherwise.
 set -u
 program=$1
@@ -39,6 +42,7 @@ cat >"$work/site.xml" <<XML
 <contest id="4" scoring="cpr"/>
 <contest id="5" scoring="cpr"/>
 <contest id="6" scoring="icpc" merge="7,8"/>
+<contest id="9" scoring="tsc"/>
 </site>
 XML
 
@@ -54,11 +58,12 @@ make_contest() {
     printf '<contest id="%d">\n  <name>Size %d</name>\n  <root_dir>%d</root_dir>\n</contest>\n' \
         "$1" "$1" "$1" >"$work/data/contests/00000$1.xml"
     awk -v users="$2" -v problems="$3" -v cfg_problems="$4" -v langs="$5" -v runs="$6" \
-        -v cfg="$dir/conf/serve.cfg" 'BEGIN {
+        -v cfg="$dir/conf/serve.cfg" -v full="${FULL_SCORE:-}" 'BEGIN {
         # no freeze: the page shows every run of the contest, over at 16:00
         print "contest_time = 300\nboard_fog_time = 0\n" > cfg
         for (p = 1; p <= cfg_problems; p++)
-            printf "[problem]\nshort_name = \"P%d\"\nlong_name = \"Problem %d\"\n\n", p, p > cfg
+            printf "[problem]\nshort_name = \"P%d\"\nlong_name = \"Problem %d\"\n%s\n", p, p,
+                   full ? "full_score = " full "\n" : "" > cfg
         print "<runlog contest_id=\"9\" start_time=\"2026/03/01 10:00:00\" " \
               "current_time=\"2026/03/01 16:00:00\" stop_time=\"2026/03/01 15:00:00\" " \
               "duration=\"18000\">"
@@ -118,6 +123,18 @@ check "100000 runs: the last run of the runlog counts" \
 check "100000 runs: the run of user 1000000 in the 60th language counts" \
     "$(row_of "Far Away" | grep -q 'color="008800"' && echo 0 || echo 1)"
 rm -rf "$work/judges/1"
+
+FULL_SCORE=100 make_contest 9 1000 26 26 60 100000
+request 9
+check "TSC, 100000 runs: exit status 0" $?
+check "TSC, 100000 runs: nothing on the error stream" "$([ -s "$work/err" ] && echo 1 || echo 0)"
+check "TSC, 100000 runs: no error status" "$(grep -q '^Status:' "$work/out" && echo 1 || echo 0)"
+teams=$(grep -o '<td class="stnd">Team [0-9]*</td>' "$work/out" | sort -u | wc -l)
+check "TSC, 100000 runs: each of the 1000 teams has its row (got $teams)" \
+    "$([ "$teams" -eq 1000 ] && echo 0 || echo 1)"
+check "TSC, 100000 runs: the last run's contestant has its row" \
+    "$(row_of "Last Runner" >/dev/null && echo 0 || echo 1)"
+rm -rf "$work/judges/9"
 
 # contest, users, problems in the runlog, problems in serve.cfg, languages, runs, message
 while read -r n users problems cfg langs runs message; do

@@ -1,6 +1,9 @@
 #include "contest/tsc_rules.h"
 
 #include "contest/contest_merge.h"
+#include "contest/scoring.h"
+#include "contest/standings_pass.h"
+#include "contest/tsc_rules_private.h"
 #include "core/field_copy.h"
 #include "core/tracked_mem.h"
 
@@ -8,6 +11,8 @@
 
 #include <climits>
 #include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -158,14 +163,13 @@ TEST_F(TscRules, EliminationsArePlacedWithinTheContest)
         c->user_count = t.users;
         c->duration = t.duration;
         tsc_waiting_time = 1800;
+        c->tsc_event_count = 7; // placed again: the old moments go
         ASSERT_EQ(0, tsc_place_eliminations(c));
-        std::vector<int> moments;
-        for (int k = 0; k < c->submit_count; k++) {
-            EXPECT_EQ(ST_TSC_ELIMINATION, c->submit_table[k].status);
-            moments.push_back(c->submit_table[k].time);
-        }
+        const std::vector<int> moments(c->tsc_event_time, c->tsc_event_time + c->tsc_event_count);
         EXPECT_EQ(t.moments, moments);
+        EXPECT_EQ(0, c->submit_count); // the submissions keep all their room
     }
+    EXPECT_EQ(-1, tsc_place_eliminations(nullptr));
 }
 
 TEST_F(TscRules, ValidateAppliesThresholdAndKeepsBest)
@@ -326,6 +330,126 @@ TEST_F(TscRules, TotalsSumProblemsInUseAndSaturate)
     tsc_mark_users(c, uf_danger);
     EXPECT_EQ(2147483647, u.tsc_total);
     EXPECT_EQ(12, u.tsc_total_time);
+}
+
+// The eliminations of the statistics pass, from the contest's own table of moments
+// and its standing, against the plain way: the events in the submission table and a
+// recount of every user at each of them. Both must give the same users, totals,
+// eliminations, places and winner on random contests.
+TEST(TscEliminations, StandingAgreesWithARecountAtEachEvent)
+{
+    struct outcome {
+        std::vector<std::vector<long long>> users; // per place: id, flags, totals, cells
+        std::vector<std::vector<int>> runs;        // ordinary runs: counted, score
+        int pending = 0, skip = 0, winner = 0;
+        bool operator==(const outcome &o) const
+        {
+            return users == o.users && runs == o.runs && pending == o.pending && skip == o.skip &&
+                   winner == o.winner;
+        }
+    };
+    std::mt19937 rng(20270102);
+    const auto pick = [&rng](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(rng);
+    };
+    int eliminations_seen = 0;
+    for (int round = 0; round < 400; round++) {
+        const int n_users = pick(2, 30);
+        const int n_problems = pick(1, 4);
+        const int duration = pick(1800, 20000);
+        const int waiting = pick(0, 3000);
+        const int percentage = pick(0, 60);
+        const int max_submits = pick(1, 4);
+        const int n_runs = pick(0, 200);
+        const int elapsed = pick(0, 2) == 0 ? pick(0, duration) : duration;
+        std::vector<std::vector<int>> runs; // user, problem, time, score
+        for (int k = 0; k < n_runs; k++)
+            runs.push_back({pick(1, n_users), pick(1, n_problems), pick(0, duration + 100),
+                            pick(0, 2) == 0 ? pick(0, 10) * 10 : pick(0, 100)});
+        const std::vector<int> eliminated_before = {pick(0, n_users), pick(0, n_users)};
+
+        const auto run = [&](bool plain) {
+            contest *c = new_contest();
+            EXPECT_NE(nullptr, c);
+            outcome o;
+            if (!c)
+                return o;
+            tsc_waiting_time = waiting;
+            tsc_percentage = percentage;
+            tsc_max_submits = max_submits;
+            tsc_is_winner = 0;
+            c->contest_type = CONTEST_TSC;
+            c->flags = flag_penalty | flag_int_scores | flag_keep_best;
+            c->cmp_users = cmp_users_acm;
+            c->set_score = set_score_tsc;
+            c->duration = duration;
+            for (int j = 1; j <= n_problems; j++) {
+                problem &p = c->problem_table[c->problem_count];
+                init_problem(&p);
+                p.id = j;
+                copy_field(p.short_name,
+                           (std::string(1, static_cast<char>('A' + j)) + ".100").c_str());
+                c->problem_by_id[j] = c->problem_count++;
+            }
+            EXPECT_EQ(0, tsc_init(c));
+            for (int id = 1; id <= n_users; id++)
+                EXPECT_EQ(0, contest_add_user(c, id, "u"));
+            for (const int id : eliminated_before)
+                if (id > 0)
+                    c->user_by_id[id]->flags |= uf_eliminated;
+            EXPECT_EQ(0, contest_add_language(c, 1, "L", "L", "", ""));
+            for (const auto &r : runs)
+                EXPECT_EQ(0, add_submit_body(c, r[0], r[1], 1, r[3] > 0 ? ST_PT : ST_WA, 1, r[2],
+                                             r[3], ""));
+            if (plain) {
+                // the events as submissions, placed as they used to be
+                const long long period = tsc_elimination_period(c);
+                for (int k = 0; period > 0 && k < c->user_count - 1; ++k) {
+                    const long long moment = tsc_waiting_time + k * period;
+                    if (moment > c->duration)
+                        break;
+                    EXPECT_EQ(0, add_system_event(c, ST_TSC_ELIMINATION, static_cast<int>(moment)));
+                }
+            } else {
+                EXPECT_EQ(0, tsc_place_eliminations(c));
+            }
+            c->elapsed = elapsed;
+            tsc_recount_each_event = plain;
+            sort_submits_by_time(c);
+            calculate_problem_stats(c);
+            set_scores(c);
+            sort_users(c);
+            set_places(c);
+            tsc_recount_each_event = false;
+            for (int i = 0; i < c->user_count; i++) {
+                const user &u = c->user_table[i];
+                std::vector<long long> row = {
+                    u.id,          u.flags,   u.tsc_total,  u.tsc_total_time,
+                    u.total_score, u.penalty, u.place_from, u.place_to};
+                for (int j = 0; j < n_problems; j++) {
+                    row.push_back(u.score[j]);
+                    row.push_back(u.best_time[j]);
+                    row.push_back(u.attempts[j]);
+                }
+                o.users.push_back(row);
+                if (u.flags & uf_eliminated)
+                    eliminations_seen++;
+            }
+            for (int k = 0; k < c->submit_count; k++) {
+                const submit &s = c->submit_table[k];
+                if (s.status < ST_TSC_ELIMINATION)
+                    o.runs.push_back({s.user_id, s.time, s.counted, s.score});
+            }
+            o.pending = c->tsc_pending;
+            o.skip = c->tsc_skip;
+            o.winner = tsc_is_winner;
+            free_contest(c);
+            return o;
+        };
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        EXPECT_TRUE(run(true) == run(false));
+    }
+    EXPECT_GT(eliminations_seen, 1000); // the rounds do eliminate
 }
 
 } // namespace

@@ -21,10 +21,11 @@
 // type 5, for type 6 (ICPC) no JE or HZ verdict); applies freeze (101) and
 // elimination (100) events and the freeze of fog_from (contest/contest_clock.h:
 // a run later than fog_from counts as one after a freeze event, and flag_frozen is
-// set once elapsed reaches fog_from); a run after a freeze marks pf_frozen and, unless its
-// problem is solved already (and flag_after_solved is off), adds 1 to the user's
-// pending count of the problem; gathers the per-user, per-problem and per-language
-// counts; then calls the problem_score slot on every problem. Returns 0.
+// set once elapsed reaches fog_from); a run after a freeze, whatever its status (the
+// compile-error and ICPC verdict rules apply to the runs before it only), marks
+// pf_frozen and, unless its problem is solved already (and flag_after_solved is off),
+// adds 1 to the user's pending count of the problem; gathers the per-user, per-problem and
+// per-language counts; then calls the problem_score slot on every problem. Returns 0.
 int calculate_problem_stats(contest *c);
 
 // The scoring pass: calls the set_score slot on every counted submission, keeps each

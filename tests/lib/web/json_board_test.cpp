@@ -180,6 +180,34 @@ TEST_F(JsonBoard, SolvedCountScoring)
     EXPECT_EQ("1", row["place"]);
 }
 
+// A zero length prints without a sign: the duration of a contest that has none,
+// the contest time at the start and before it.
+TEST_F(JsonBoard, ZeroRelativeTimesHaveNoSign)
+{
+    struct zero_case {
+        const char *what;
+        int duration;
+        int now; // seconds from the start
+        const char *duration_text;
+        const char *contest_time;
+    };
+    const zero_case cases[] = {
+        {"no duration, at the start", 0, 0, "0:00:00.000", "0:00:00.000"},
+        {"duration not given", -1, 59, "0:00:00.000", "0:00:59.000"},
+        {"at the start", 18000, 0, "5:00:00.000", "0:00:00.000"},
+        {"before the start", 18000, -600, "5:00:00.000", "0:00:00.000"},
+    };
+    c->contest_type = CONTEST_ICPC;
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.what);
+        c->duration = t.duration;
+        c->current_time = c->start_time + t.now;
+        const json b = board();
+        EXPECT_EQ(std::string(t.duration_text), b["duration"]);
+        EXPECT_EQ(std::string(t.contest_time), b["contest_time"]);
+    }
+}
+
 TEST_F(JsonBoard, PointScorings)
 {
     add_problem("A", "a");

@@ -431,18 +431,20 @@ int calculate_problem_stats(contest *c)
         const tie t = resolve(s);
         if (t.user < 0)
             continue;
-        if (s.status == ST_CE && ignore_ce)
-            continue;
-        if (icpc && !icpc_verdict(s.status))
-            continue;
         user &u = users[t.user];
         problem_cell &cell = cell_of(u, t.problem);
+        // A run in the freeze is held back before its verdict is looked at: every
+        // one of them marks and waits alike, so the public cannot tell what it got.
         if (frozen || s.time > held_after || s.hold == hold_frozen) {
             cell.pflags |= pf_frozen;
             if (after_solved || !(cell.pflags & pf_solved))
                 cell.pending++;
             continue;
         }
+        if (s.status == ST_CE && ignore_ce)
+            continue;
+        if (icpc && !icpc_verdict(s.status))
+            continue;
         if (!after_solved && (cell.pflags & pf_solved))
             continue;
         if (tsc) {

@@ -23,8 +23,9 @@
 // a run later than fog_from counts as one after a freeze event, and flag_frozen is
 // set once elapsed reaches fog_from) and the holds of the runs (submit::hold: a
 // hold_frozen run counts as one after a freeze event, a hold_late one as one later
-// than elapsed); a run after a freeze marks pf_frozen and, unless its
-// problem is solved already (and flag_after_solved is off), adds 1 to the user's
+// than elapsed); a run after a freeze, whatever its status (the compile-error and
+// ICPC verdict rules apply to the runs before it only), marks pf_frozen and, unless
+// its problem is solved already (and flag_after_solved is off), adds 1 to the user's
 // pending count of the problem; gathers the per-user, per-problem and per-language
 // counts; then calls the problem_score slot on every problem. Returns 0.
 int calculate_problem_stats(contest *c);

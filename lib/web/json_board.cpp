@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,37 @@ std::string problem_id(const problem &p)
         id[i] = '_';
     }
     return id;
+}
+
+// The problem ids of entries 0 .. n - 1 of the problem table, unique within the
+// contest: an id no other problem shares stays problem_id()'s; every problem of an
+// id that several share (short names equal, or made equal by the replacement or the
+// cut) gets "-" and its ejudge id appended, its id cut first so that the whole
+// keeps 36 characters. Should that be taken still (by another problem's id, or
+// where ejudge ids repeat), "-2", "-3" ... follows, the first free one.
+void unique_problem_ids(const contest *c, int n, std::string *ids)
+{
+    std::map<std::string, int> sharing;
+    for (int j = 0; j < n; ++j) {
+        ids[j] = problem_id(c->problem_table[j]);
+        sharing[ids[j]]++;
+    }
+    std::set<std::string> taken;
+    for (int j = 0; j < n; ++j)
+        if (sharing[ids[j]] == 1)
+            taken.insert(ids[j]);
+    for (int j = 0; j < n; ++j) {
+        if (sharing[ids[j]] == 1)
+            continue;
+        const std::string suffix = "-" + std::to_string(c->problem_table[j].id);
+        std::string id;
+        for (int again = 1; id.empty() || taken.count(id) != 0; ++again) {
+            const std::string tail = again == 1 ? suffix : suffix + "-" + std::to_string(again);
+            id = ids[j].substr(0, 36 - tail.size()) + tail;
+        }
+        taken.insert(id);
+        ids[j] = id;
+    }
 }
 
 bool solved_count_scoring(int type)
@@ -193,9 +226,8 @@ namespace
 json board_content(const contest *c, const contest_clock *k)
 {
     const int n_problems = shown(c->problem_count, MAX_PROBLEMS);
-    std::vector<std::string> ids(static_cast<size_t>(n_problems));
-    for (int j = 0; j < n_problems; ++j)
-        ids[j] = problem_id(c->problem_table[j]);
+    std::string ids[MAX_PROBLEMS];
+    unique_problem_ids(c, n_problems, ids);
 
     json board;
     json state;
@@ -219,7 +251,7 @@ json board_content(const contest *c, const contest_clock *k)
     json rows = json::array();
     const int n_users = shown(c->user_count, MAX_USERS);
     for (int i = 0; i < n_users; ++i)
-        rows.push_back(row_of(c, c->user_table[i], ids.data()));
+        rows.push_back(row_of(c, c->user_table[i], ids));
     board["rows"] = rows;
     return board;
 }

@@ -17,9 +17,10 @@
 //
 // Times are ISO 8601 in the local time zone with milliseconds, relative times
 // h:mm:ss.mmm. Problem ids are the short names with every character the API's
-// identifier pattern refuses replaced by "_". Names are the decoded text (the
-// runlog's HTML armouring and serve.cfg's C escapes undone); bytes that are not
-// UTF-8 become U+FFFD.
+// identifier pattern refuses replaced by "_", unique within the contest: problems
+// that would share an id get "-" and their ejudge problem id appended. Names are
+// the decoded text (the runlog's HTML armouring and serve.cfg's C escapes undone);
+// bytes that are not UTF-8 become U+FFFD.
 #pragma once
 
 struct contest;

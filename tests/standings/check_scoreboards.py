@@ -72,6 +72,7 @@ def check_board(name, b):
     problem_ids = [p.get("id") for p in b.get("problems", [])]
     for pid in problem_ids:
         check(isinstance(pid, str) and ID.match(pid), at + "problem id %r" % pid)
+    check(len(set(map(str, problem_ids))) == len(problem_ids), at + "problem ids unique")
     rows = b.get("rows")
     if not check(isinstance(rows, list), at + "rows a list"):
         return

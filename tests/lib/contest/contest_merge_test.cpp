@@ -275,6 +275,54 @@ TEST_F(ContestMerge, JoinThatExactlyFillsTheUserTableIsAccepted)
     EXPECT_EQ(MAX_USERS, target->user_count);
 }
 
+// The languages of both contests must fit the target's table, as the users must: a
+// language the target has already takes no room; one past the table refuses the
+// whole merge, and nothing of the source is added.
+TEST_F(ContestMerge, JoinIsRefusedWhenTheLanguagesTogetherOutgrowTheTable)
+{
+    struct language_case {
+        const char *what;
+        int in_target;          // ids 0 .. in_target - 1
+        std::vector<int> added; // the source's ids
+        int result;
+        int languages_after;
+    };
+    const language_case cases[] = {
+        {"exactly filled",
+         MAX_LANGUAGES - 2,
+         {5, MAX_LANGUAGES - 2, MAX_LANGUAGES - 1},
+         0,
+         MAX_LANGUAGES},
+        {"one past the table",
+         MAX_LANGUAGES - 1,
+         {MAX_LANGUAGES - 1, MAX_LANGUAGES},
+         -2,
+         MAX_LANGUAGES - 1},
+        {"only known ones on a full table",
+         MAX_LANGUAGES,
+         {0, MAX_LANGUAGES - 1},
+         0,
+         MAX_LANGUAGES},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.what);
+        init_contest(source);
+        init_contest(target);
+        add_problem(source, 1, "A");
+        add_problem(target, 1, "A");
+        for (int id = 0; id < t.in_target; id++)
+            ASSERT_EQ(0, contest_add_language(target, id, "L", "l", "", ""));
+        for (const int id : t.added)
+            ASSERT_EQ(0, contest_add_language(source, id, "M", "m", "", ""));
+        contest_add_user(source, 1, "u");
+        add_submit_body(source, 1, 1, t.added[0], ST_OK, 0, 60, 0, "");
+        EXPECT_EQ(t.result, qor_join_contests(source, target));
+        EXPECT_EQ(t.languages_after, target->language_count);
+        EXPECT_EQ(t.result == 0 ? 1 : 0, target->user_count);
+        EXPECT_EQ(t.result == 0 ? 1 : 0, target->submit_count);
+    }
+}
+
 TEST_F(ContestMerge, JoinOfAContestIntoItselfEnds)
 {
     add_problem(target, 1, "A");

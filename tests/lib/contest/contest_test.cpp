@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -228,6 +229,48 @@ TEST_F(Contest, IndexTablesBindAndRefuseWhenFull)
     EXPECT_EQ(-1, c->problem_by_id[3]);
     EXPECT_EQ(-1, c->problem_by_id[2000000000]);
     EXPECT_EQ(0, c->problem_by_id.bind(1, 0));
+}
+
+// A table holds SLOTS * 3 / 4 ids whichever way they came: once full it refuses a
+// new id wherever the id would go, into the page of a block that has one, into the
+// page a new block would open, or among the hashed ids; an id it holds still takes
+// a new value. The virtual start moments are the table that can hold this many.
+TEST_F(Contest, FullIdTableRefusesEveryNewId)
+{
+    enum { capacity = USER_ID_SLOTS / 4 * 3 };
+    struct full_case {
+        const char *what;
+        int blocks; // the ids fill the first slots of this many blocks
+        std::vector<int> refused;
+    };
+    const full_case cases[] = {
+        {"whole pages, more pages left",
+         capacity / ID_PAGE,
+         {100 * ID_PAGE + 3, capacity, INT_MAX}},
+        {"every page in use",
+         id_table<USER_ID_SLOTS>::PAGES,
+         {capacity / id_table<USER_ID_SLOTS>::PAGES, 100 * ID_PAGE + 3, INT_MAX}},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.what);
+        starttime.ids.clear();
+        const int per_block = capacity / t.blocks;
+        ASSERT_EQ(capacity, per_block * t.blocks);
+        for (int b = 0; b < t.blocks; b++)
+            for (int i = 0; i < per_block; i++)
+                ASSERT_EQ(0, starttime.set(b * ID_PAGE + i, 1 + i)) << b << " " << i;
+        ASSERT_EQ(capacity, starttime.ids.used);
+        const int pages = starttime.ids.pages_used;
+        for (const int id : t.refused) {
+            EXPECT_EQ(-1, starttime.set(id, 7)) << id;
+            EXPECT_EQ(0, starttime[id]) << id;
+        }
+        EXPECT_EQ(capacity, starttime.ids.used);
+        EXPECT_EQ(pages, starttime.ids.pages_used);
+        EXPECT_EQ(0, starttime.set(5, 99));
+        EXPECT_EQ(99, starttime[5]);
+    }
+    starttime.ids.clear();
 }
 
 TEST_F(Contest, FreeContestReleasesTheGivenPaths)

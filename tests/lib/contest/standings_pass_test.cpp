@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace
@@ -90,6 +91,21 @@ class StandingsPass : public testing::Test
         c->set_score = set_score_icpc;
     }
 
+    // The scoring system of its name: acm, score, cpr, tsc, icpc or "icpc ignore_ce".
+    void install(const std::string &system)
+    {
+        if (system == "acm")
+            acm();
+        else if (system == "score")
+            acm_scores();
+        else if (system == "cpr")
+            cpr();
+        else if (system == "tsc")
+            tsc();
+        else
+            icpc(system == "icpc ignore_ce");
+    }
+
     int submit_run(int user_id, int prob_id, int status, int time, int score = 0)
     {
         EXPECT_EQ(0, add_submit_body(c, user_id, prob_id, lang, status, 1, time, score, ""));
@@ -106,6 +122,25 @@ class StandingsPass : public testing::Test
         for (int k = 0; k < c->submit_count; k++)
             flags.push_back(c->submit_table[k].counted);
         return flags;
+    }
+    // What the standings show of every user and problem, and of every problem:
+    // cells, totals and places' keys, and the problems' counts and values.
+    std::vector<double> public_view()
+    {
+        std::vector<double> seen;
+        for (int i = 0; i < c->user_count; i++) {
+            const user &e = c->user_table[i];
+            for (int j = 0; j < c->problem_count; j++)
+                seen.insert(seen.end(),
+                            {double(e.pflags[j]), double(e.pending[j]), double(e.attempts[j]),
+                             double(e.score[j]), e.dscore[j], double(e.time[j])});
+            seen.insert(seen.end(), {double(e.total_score), e.total_dscore, double(e.penalty),
+                                     double(e.n_solved), double(e.flags)});
+        }
+        for (int j = 0; j < c->problem_count; j++)
+            seen.insert(seen.end(), {double(prob(j).n_counted), double(prob(j).n_tried),
+                                     double(prob(j).n_solved), prob(j).cpr_score});
+        return seen;
     }
     user &u(int id)
     {
@@ -292,6 +327,55 @@ TEST_F(StandingsPass, FreezeOfTheClockHoldsLaterRunsBackInAFullTable)
     compute();
     EXPECT_EQ(0, c->flags & flag_frozen);
     EXPECT_EQ(1, u(1).total_score);
+}
+
+// A run in the freeze is held back before anything looks at its verdict, under
+// every scoring system and whichever way the freeze came (an event, or the clock's
+// fog_from): it marks its cell frozen and pending, unless the problem was solved
+// before, and counts for nobody. Every status leaves the same standings, so the
+// public cannot tell what the run got: not a judge error or an unknown verdict
+// under ICPC, not a compile error that ICPC ignores.
+TEST_F(StandingsPass, FrozenRunsLookAlikeWhateverTheirVerdict)
+{
+    const char *const systems[] = {"acm", "score", "cpr", "tsc", "icpc", "icpc ignore_ce"};
+    const char *const freezes[] = {"event", "clock"};
+    for (const char *system : systems) {
+        for (const char *freeze : freezes) {
+            std::vector<double> first;
+            for (int status = 0; status < MAX_STATUS; status++) {
+                SCOPED_TRACE(std::string(system) + ", freeze by " + freeze + ", status " +
+                             std::to_string(status));
+                init_contest(c);
+                c->elapsed = 18000;
+                ASSERT_EQ(0, contest_add_language(c, lang, "GNU C", "gcc", "", ""));
+                add_problem(10, "A.100");
+                add_problem(11, "B.100");
+                add_users({1, 2});
+                install(system);
+                submit_run(1, 10, ST_WA, 100);
+                submit_run(2, 11, ST_OK, 200, 100);
+                if (std::string(freeze) == "event")
+                    add_system_event(c, ST_FREEZE, 3000);
+                else
+                    c->fog_from = 3000;
+                submit_run(1, 10, status, 3100, 100); // unsolved: pending
+                submit_run(2, 11, status, 3200, 100); // solved before: only marked
+                submit_run(2, 10, status, 3300, 100);
+                compute();
+                EXPECT_EQ(0, c->submit_table[c->submit_count - 1].counted);
+                EXPECT_EQ(pf_tried | pf_frozen, u(1).pflags[0]);
+                EXPECT_EQ(1, u(1).pending[0]);
+                EXPECT_NE(0, u(2).pflags[1] & pf_frozen);
+                EXPECT_EQ(0, u(2).pending[1]);
+                EXPECT_EQ(pf_frozen, u(2).pflags[0]);
+                EXPECT_EQ(1, u(2).pending[0]);
+                const std::vector<double> seen = public_view();
+                if (status == 0)
+                    first = seen;
+                EXPECT_EQ(first, seen);
+            }
+        }
+    }
 }
 
 // ICPC: minutes to the accepted run (rounded down) plus 20 per counted run before

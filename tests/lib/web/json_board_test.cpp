@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -90,6 +91,48 @@ TEST_F(JsonBoard, ProblemIdsFollowTheIdentifierPattern)
     }
 }
 
+// Ids are unique within a contest: problems whose ids would be equal, as their
+// short names stand or once cleaned, get "-" and their ejudge id; ids that no
+// other problem shares stay as they are.
+TEST_F(JsonBoard, ProblemIdsAreUniqueWithinTheContest)
+{
+    struct named {
+        std::string short_name;
+        int ejudge_id;
+        std::string id;
+    };
+    struct contest_case {
+        const char *what;
+        std::vector<named> problems;
+    };
+    const contest_case cases[] = {
+        {"cleaned alike", {{"Я", 1, "__-1"}, {"Ж", 2, "__-2"}, {"A", 3, "A"}}},
+        {"cleaned like another's own name",
+         {{"x y", 4, "x_y-4"}, {"B", 9, "B"}, {"x_y", 5, "x_y-5"}}},
+        {"equal short names", {{"A", 1, "A-1"}, {"A", 2, "A-2"}, {"B", 3, "B"}}},
+        {"an empty name and its stand-in", {{"", 6, "p6-6"}, {"p6", 7, "p6-7"}}},
+        {"the appended id taken by another problem",
+         {{"A-1", 9, "A-1"}, {"A", 1, "A-1-2"}, {"A", 2, "A-2"}}},
+        {"ejudge ids repeated", {{"A", 1, "A-1"}, {"A", 1, "A-1-2"}, {"A", 1, "A-1-3"}}},
+        {"unique ids untouched", {{"A", 1, "A"}, {"x y", 2, "x_y"}, {"Я", 3, "__"}}},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.what);
+        init_contest(c);
+        ASSERT_EQ(0, contest_add_user(c, 17, "Ann"));
+        for (const named &n : t.problems)
+            add_problem(n.short_name.c_str(), "n").id = n.ejudge_id;
+        c->contest_type = CONTEST_ICPC;
+        const json b = board();
+        ASSERT_EQ(t.problems.size(), b["problems"].size());
+        for (size_t i = 0; i < t.problems.size(); ++i) {
+            SCOPED_TRACE(t.problems[i].short_name);
+            EXPECT_EQ(t.problems[i].id, b["problems"][i]["id"]);
+            EXPECT_EQ(t.problems[i].id, b["rows"][0]["problems"][i]["problem_id"]);
+        }
+    }
+}
+
 TEST_F(JsonBoard, NamesAreDecodedAndBadBytesReplaced)
 {
     add_problem("A", "Guess the \\\"Secret\\\" Number &amp;", 1);
@@ -135,6 +178,34 @@ TEST_F(JsonBoard, SolvedCountScoring)
     EXPECT_EQ("17", row["team_id"]);
     EXPECT_EQ(1, row["rank"]);
     EXPECT_EQ("1", row["place"]);
+}
+
+// A zero length prints without a sign: the duration of a contest that has none,
+// the contest time at the start and before it.
+TEST_F(JsonBoard, ZeroRelativeTimesHaveNoSign)
+{
+    struct zero_case {
+        const char *what;
+        int duration;
+        int now; // seconds from the start
+        const char *duration_text;
+        const char *contest_time;
+    };
+    const zero_case cases[] = {
+        {"no duration, at the start", 0, 0, "0:00:00.000", "0:00:00.000"},
+        {"duration not given", -1, 59, "0:00:00.000", "0:00:59.000"},
+        {"at the start", 18000, 0, "5:00:00.000", "0:00:00.000"},
+        {"before the start", 18000, -600, "5:00:00.000", "0:00:00.000"},
+    };
+    c->contest_type = CONTEST_ICPC;
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.what);
+        c->duration = t.duration;
+        c->current_time = c->start_time + t.now;
+        const json b = board();
+        EXPECT_EQ(std::string(t.duration_text), b["duration"]);
+        EXPECT_EQ(std::string(t.contest_time), b["contest_time"]);
+    }
 }
 
 TEST_F(JsonBoard, PointScorings)

@@ -13,9 +13,7 @@
 // "=", no tabs) is walked where it was copied and only other lines are normalised
 // into a second buffer; the record is never cleared as a whole, only the fields
 // the line sets are written, and each is terminated where its text ends. The walks
-// look for the next byte that matters 16 bytes at a time where SSE2 is available
-// (always on x86-64); elsewhere, or built with QOR_XML_SCALAR, they go byte by byte
-// with the same result.
+// go byte by byte from one byte that matters to the next.
 #include "xml/xml_scan.h"
 
 #include "core/field_copy.h"
@@ -27,10 +25,6 @@
 #include <string>
 #include <type_traits>
 
-#if defined(__SSE2__) && !defined(QOR_XML_SCALAR)
-#include <emmintrin.h>
-#endif
-
 xml_line cur_xml_line;
 
 using namespace xml_bytes;
@@ -40,9 +34,8 @@ namespace
 
 constexpr size_t max_line = sizeof cur_xml_line.value - 1;
 
-// Zero bytes after the terminator of each scratch buffer, so that a 16-byte load
-// starting at or before the terminator stays inside the buffer and reads nothing
-// unset; the normalised copy also has room for a 16-byte store at its end.
+// Zero bytes kept after the terminator of each scratch buffer, so that nothing read
+// near the end of a text is unset.
 constexpr size_t pad = 16;
 
 // Zero bytes after the caller's line in its copy: the masks of a line are built
@@ -69,107 +62,6 @@ struct line_masks {
 // is only a candidate: a blank that is not a space, tab or carriage return is then
 // taken as an ordinary byte. Each finder returns the offset of the first stop in p,
 // which is zero-terminated and padded.
-#if defined(__SSE2__) && !defined(QOR_XML_SCALAR)
-
-__m128i load16(const char *p)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-}
-
-__m128i blank_or_quote(__m128i b)
-{
-    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(b, _mm_set1_epi8(32)), b);
-    return _mm_or_si128(low, _mm_cmpeq_epi8(b, _mm_set1_epi8('"')));
-}
-
-size_t first_stop(unsigned mask)
-{
-    return static_cast<size_t>(__builtin_ctz(mask));
-}
-
-// Copies the bytes before the next normaliser stop of src to dst and returns their
-// number. dst receives whole 16-byte blocks, so it needs pad bytes of room beyond.
-size_t copy_to_norm_stop(const char *src, char *dst)
-{
-    for (size_t k = 0;; k += 16) {
-        const __m128i b = load16(src + k);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + k), b);
-        const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(blank_or_quote(b)));
-        if (m)
-            return k + first_stop(m);
-    }
-}
-
-size_t skip_to_walk_stop(const char *p)
-{
-    for (size_t k = 0;; k += 16) {
-        const __m128i b = load16(p + k);
-        __m128i stop = blank_or_quote(b);
-        stop = _mm_or_si128(stop, _mm_cmpeq_epi8(b, _mm_set1_epi8('/')));
-        stop = _mm_or_si128(stop, _mm_cmpeq_epi8(b, _mm_set1_epi8('=')));
-        stop = _mm_or_si128(stop, _mm_cmpeq_epi8(b, _mm_set1_epi8('>')));
-        const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(stop));
-        if (m)
-            return k + first_stop(m);
-    }
-}
-
-size_t skip_to_quote(const char *p)
-{
-    for (size_t k = 0;; k += 16) {
-        const __m128i b = load16(p + k);
-        const __m128i stop = _mm_or_si128(_mm_cmpeq_epi8(b, _mm_setzero_si128()),
-                                          _mm_cmpeq_epi8(b, _mm_set1_epi8('"')));
-        const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(stop));
-        if (m)
-            return k + first_stop(m);
-    }
-}
-
-// Fills m for text[0, n), which is followed by 64 readable zero bytes. Returns
-// false, with m unfinished, when the text holds a byte below 32 or a backslash.
-bool build_masks(const char *text, size_t n, line_masks &m)
-{
-    const __m128i below = _mm_set1_epi8(31);
-    const size_t last = n / 64;
-    for (size_t w = 0; w <= last; ++w) {
-        uint64_t stop = 0, quote = 0, space = 0, awkward = 0;
-        for (int c = 0; c < 4; ++c) {
-            const __m128i b = load16(text + w * 64 + c * 16);
-            const __m128i q = _mm_cmpeq_epi8(b, _mm_set1_epi8('"'));
-            const __m128i sp = _mm_cmpeq_epi8(b, _mm_set1_epi8(' '));
-            __m128i st = _mm_or_si128(q, sp);
-            st = _mm_or_si128(st, _mm_cmpeq_epi8(b, _mm_set1_epi8('=')));
-            st = _mm_or_si128(st, _mm_cmpeq_epi8(b, _mm_set1_epi8('/')));
-            st = _mm_or_si128(st, _mm_cmpeq_epi8(b, _mm_set1_epi8('>')));
-            const __m128i aw = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(b, below), b),
-                                            _mm_cmpeq_epi8(b, _mm_set1_epi8('\\')));
-            const int shift = 16 * c;
-            stop |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(st))) << shift;
-            quote |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(q))) << shift;
-            space |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(sp))) << shift;
-            awkward |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(aw))) << shift;
-        }
-        if (w == last) {
-            // The terminator and the zero bytes after it.
-            const uint64_t end = uint64_t{1} << (n % 64);
-            const uint64_t inside = end - 1;
-            awkward &= inside;
-            stop = (stop & inside) | end;
-            quote = (quote & inside) | end;
-            space &= inside;
-        }
-        if (awkward)
-            return false;
-        m.stops[w] = stop;
-        m.quotes[w] = quote;
-        m.spaces[w] = space;
-    }
-    return true;
-}
-
-#else
-
 bool is_norm_stop(char c)
 {
     return static_cast<unsigned char>(c) <= 32 || c == '"';
@@ -222,8 +114,6 @@ bool build_masks(const char *text, size_t n, line_masks &m)
     m.quotes[n / 64] |= uint64_t{1} << (n % 64);
     return true;
 }
-
-#endif
 
 // Writes the normalised form of src, which has no trailing blanks and is padded, to
 // dst (room for strlen(src) + pad bytes) and returns its length. Runs of ordinary

@@ -1,12 +1,12 @@
 // fuzz_xml_line.cpp - the XML line scanner and its value readers on arbitrary bytes.
 //
 // Every line of the input goes through parse_xml_tag(), then through the readers
-// with buffers of several small sizes. The byte-by-byte build of the scanner
-// (fuzz_xml_scalar.cpp) reads the same lines and must give the same record and the
-// same answers. A last line repeats the first one past the longest line the
-// scanner keeps.
+// with buffers of several small sizes. The plain scanner the unit tests compare the
+// library's with (tests/lib/xml/xml_scan_literal.cpp) reads the same lines and must
+// give the same record and the same answers. A last line repeats the first one past the longest
+// line the scanner keeps.
 #include "fuzz_check.h"
-#include "fuzz_xml_scalar.h"
+#include "lib/xml/xml_scan_literal.h"
 #include "xml/text_norm.h"
 #include "xml/xml_scan.h"
 
@@ -22,44 +22,44 @@ const char *const fixed_names[] = {"", "id", "name", "user", "run", "a"};
 void check_attr(const char *name)
 {
     for (const int len : read_lens) {
-        std::vector<char> simd = fuzz_buffer(len);
-        std::vector<char> scalar = fuzz_buffer(len);
-        const int found = get_attr_value(name, simd.data(), len);
+        std::vector<char> ours = fuzz_buffer(len);
+        std::vector<char> plain = fuzz_buffer(len);
+        const int found = get_attr_value(name, ours.data(), len);
         FUZZ_CHECK(found == 0 || found == 1);
-        FUZZ_CHECK(found == scalar_get_attr_value(name, scalar.data(), len));
+        FUZZ_CHECK(found == literal_get_attr_value(name, plain.data(), len));
         if (len <= 0) {
-            FUZZ_CHECK(simd[0] == 'x');
+            FUZZ_CHECK(ours[0] == 'x');
             continue;
         }
-        FUZZ_CHECK(std::memchr(simd.data(), '\0', simd.size()) != nullptr);
-        FUZZ_CHECK(std::strcmp(simd.data(), scalar.data()) == 0);
+        FUZZ_CHECK(std::memchr(ours.data(), '\0', ours.size()) != nullptr);
+        FUZZ_CHECK(std::strcmp(ours.data(), plain.data()) == 0);
         if (!found)
-            FUZZ_CHECK(simd[0] == '\0');
+            FUZZ_CHECK(ours[0] == '\0');
     }
 }
 
 void check_value()
 {
     for (const int len : read_lens) {
-        std::vector<char> simd = fuzz_buffer(len);
-        std::vector<char> scalar = fuzz_buffer(len);
-        const int found = get_tag_value(simd.data(), len);
-        FUZZ_CHECK(found == scalar_get_tag_value(scalar.data(), len));
+        std::vector<char> ours = fuzz_buffer(len);
+        std::vector<char> plain = fuzz_buffer(len);
+        const int found = get_tag_value(ours.data(), len);
+        FUZZ_CHECK(found == literal_get_tag_value(plain.data(), len));
         if (len <= 0 || !found) {
-            FUZZ_CHECK(simd[0] == 'x');
+            FUZZ_CHECK(ours[0] == 'x');
             continue;
         }
-        FUZZ_CHECK(std::memchr(simd.data(), '\0', simd.size()) != nullptr);
-        FUZZ_CHECK(std::strcmp(simd.data(), scalar.data()) == 0);
+        FUZZ_CHECK(std::memchr(ours.data(), '\0', ours.size()) != nullptr);
+        FUZZ_CHECK(std::strcmp(ours.data(), plain.data()) == 0);
         if (len > 1)
-            FUZZ_CHECK(simd[0] != '\0');
+            FUZZ_CHECK(ours[0] != '\0');
     }
 }
 
 void check_records()
 {
     const xml_line &a = cur_xml_line;
-    const xml_line &b = scalar_xml_line;
+    const xml_line &b = literal_xml_line;
     FUZZ_CHECK(a.kind >= XML_OPEN && a.kind <= XML_NOT_TAG);
     FUZZ_CHECK(a.kind == b.kind);
     FUZZ_CHECK(a.n_attrs >= -1 && a.n_attrs <= XML_MAX_ATTRS);
@@ -81,7 +81,7 @@ void scan_line(const std::string &line)
     const std::string before = line;
     const int result = parse_xml_tag(line.c_str());
     FUZZ_CHECK(result == 0 || result == -1);
-    FUZZ_CHECK(result == scalar_parse_xml_tag(line.c_str()));
+    FUZZ_CHECK(result == literal_parse_xml_tag(line.c_str()));
     FUZZ_CHECK(line == before);
     // 0 from the start of the scan; an attribute token that begins with a control
     // byte fails its own name test inside the value reader and leaves 1.
@@ -93,7 +93,7 @@ void scan_line(const std::string &line)
     FUZZ_CHECK(check_xml_tag(name.c_str()) == cur_xml_line.kind);
     FUZZ_CHECK(check_xml_tag(nullptr) == 0);
     for (const char *fixed : fixed_names) {
-        FUZZ_CHECK(check_xml_tag(fixed) == scalar_check_xml_tag(fixed));
+        FUZZ_CHECK(check_xml_tag(fixed) == literal_check_xml_tag(fixed));
         check_attr(fixed);
     }
     check_attr(nullptr);
@@ -106,12 +106,12 @@ void scan_line(const std::string &line)
     check_value();
 
     // In-place normalisation never makes the text longer.
-    std::vector<char> simd(line.c_str(), line.c_str() + std::strlen(line.c_str()) + 1);
-    std::vector<char> scalar = simd;
-    FUZZ_CHECK(norm_xml(simd.data()) == 0);
-    FUZZ_CHECK(scalar_norm_xml(scalar.data()) == 0);
-    FUZZ_CHECK(std::strlen(simd.data()) <= std::strlen(line.c_str()));
-    FUZZ_CHECK(std::strcmp(simd.data(), scalar.data()) == 0);
+    std::vector<char> ours(line.c_str(), line.c_str() + std::strlen(line.c_str()) + 1);
+    std::vector<char> plain = ours;
+    FUZZ_CHECK(norm_xml(ours.data()) == 0);
+    FUZZ_CHECK(literal_norm_xml(plain.data()) == 0);
+    FUZZ_CHECK(std::strlen(ours.data()) <= std::strlen(line.c_str()));
+    FUZZ_CHECK(std::strcmp(ours.data(), plain.data()) == 0);
 }
 
 } // namespace

@@ -38,12 +38,8 @@ prog=$1
 case_dir=$(cd "$2" && pwd) || { echo "--- no case directory $2"; exit 1; }
 name=${3:-$(basename "$prog")}
 
-scratch=$(mktemp -d)
-if [ "${KEEP:-0}" = 1 ]; then
-    trap 'echo "--- scratch kept: $scratch"' EXIT
-else
-    trap 'rm -rf "$scratch"' EXIT
-fi
+. "$(dirname "$0")/golden_lib.sh"
+golden_scratch
 
 for f in "$case_dir"/* "$case_dir"/.[!.]*; do
     [ -e "$f" ] || continue
@@ -80,25 +76,12 @@ if [ -f "$case_dir/stdout.sed" ]; then
         mv "$scratch/.stdout.sed" "$scratch/.stdout"
 fi
 
-fail=0
-compare() { # compare EXPECTED ACTUAL LABEL
-    if ! cmp -s "$1" "$2"; then
-        echo "--- $3 differs (expected, then actual):"
-        diff -u "$1" "$2" | head -n 60
-        fail=1
-    fi
-}
+# standard output written elsewhere is not the case's to compare
+stdout_mode=
+[ -f "$case_dir/stdout.path" ] && stdout_mode=-
 
 if [ "${UPDATE_GOLDEN:-}" = 1 ]; then
-    for stream in stdout stderr; do
-        [ "$stream" = stdout ] && [ -f "$case_dir/stdout.path" ] && continue
-        if [ -s "$scratch/.$stream" ]; then
-            cp "$scratch/.$stream" "$case_dir/expected.$stream"
-        else
-            rm -f "$case_dir/expected.$stream"
-        fi
-    done
-    if [ "$status" -ne 0 ]; then echo "$status" >"$case_dir/expected.exit"; else rm -f "$case_dir/expected.exit"; fi
+    golden_update_run "$case_dir" "$status" "$stdout_mode"
     for f in "$case_dir"/expected.*; do
         side=${f##*/expected.}
         case $side in
@@ -110,21 +93,7 @@ if [ "${UPDATE_GOLDEN:-}" = 1 ]; then
     exit 0
 fi
 
-empty=$scratch/.empty
-: >"$empty"
-exp_out=$case_dir/expected.stdout
-[ -f "$exp_out" ] || exp_out=$empty
-[ -f "$case_dir/stdout.path" ] || compare "$exp_out" "$scratch/.stdout" stdout
-exp_err=$case_dir/expected.stderr
-[ -f "$exp_err" ] || exp_err=$empty
-compare "$exp_err" "$scratch/.stderr" stderr
-
-want=0
-[ -f "$case_dir/expected.exit" ] && want=$(cat "$case_dir/expected.exit")
-if [ "$status" -ne "$want" ]; then
-    echo "--- exit status $status, expected $want"
-    fail=1
-fi
+golden_check_run "$case_dir" "$status" "" "$stdout_mode"
 
 for f in "$case_dir"/expected.*; do
     [ -e "$f" ] || continue
@@ -136,9 +105,9 @@ for f in "$case_dir"/expected.*; do
         fail=1
     elif [ -n "$mode" ]; then
         stat -c %a "$scratch/$side" >"$scratch/.mode"
-        compare "$f" "$scratch/.mode" "mode of $side"
+        golden_compare "$f" "$scratch/.mode" "mode of $side"
     else
-        compare "$f" "$scratch/$side" "$side"
+        golden_compare "$f" "$scratch/$side" "$side"
     fi
 done
 if [ -f "$case_dir/expected.missing" ]; then

@@ -20,12 +20,8 @@ logbridge=$1
 runlist=$2
 case_dir=$(cd "$3" && pwd)
 
-scratch=$(mktemp -d)
-if [ "${KEEP:-0}" = 1 ]; then
-    trap 'echo "--- scratch kept: $scratch"' EXIT
-else
-    trap 'rm -rf "$scratch"' EXIT
-fi
+. "$(dirname "$0")/../cli/golden_lib.sh"
+golden_scratch
 
 for f in "$case_dir"/*; do
     [ -e "$f" ] || continue
@@ -48,7 +44,6 @@ fi
     echo "${statuses[0]} ${statuses[2]}" >"$scratch/.status")
 read -r lb_status status <"$scratch/.status"
 
-fail=0
 if [ "$lb_status" -ne 0 ] || [ -s "$scratch/.logbridge.stderr" ]; then
     echo "--- logbridge ended with status $lb_status, error stream:"
     head -n 20 "$scratch/.logbridge.stderr"
@@ -56,34 +51,11 @@ if [ "$lb_status" -ne 0 ] || [ -s "$scratch/.logbridge.stderr" ]; then
 fi
 
 if [ "${UPDATE_GOLDEN:-}" = 1 ] && [ $fail -eq 0 ]; then
-    for stream in stdout stderr; do
-        if [ -s "$scratch/.$stream" ]; then
-            cp "$scratch/.$stream" "$case_dir/expected.$stream"
-        else
-            rm -f "$case_dir/expected.$stream"
-        fi
-    done
-    if [ "$status" -ne 0 ]; then echo "$status" >"$case_dir/expected.exit"; else rm -f "$case_dir/expected.exit"; fi
+    golden_update_run "$case_dir" "$status"
     exit 0
 fi
 
-empty=$scratch/.empty
-: >"$empty"
-for stream in stdout stderr; do
-    want=$case_dir/expected.$stream
-    [ -f "$want" ] || want=$empty
-    if ! cmp -s "$want" "$scratch/.$stream"; then
-        echo "--- runlist $stream differs (expected, then actual):"
-        diff -u "$want" "$scratch/.$stream" | head -n 60
-        fail=1
-    fi
-done
-want=0
-[ -f "$case_dir/expected.exit" ] && want=$(cat "$case_dir/expected.exit")
-if [ "$status" -ne "$want" ]; then
-    echo "--- runlist exit status $status, expected $want"
-    fail=1
-fi
+golden_check_run "$case_dir" "$status" "runlist "
 if [ $fail -ne 0 ]; then
     echo "--- the runlog logbridge wrote:"
     head -n 60 "$scratch/.runlog"

@@ -34,8 +34,8 @@ prog=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 case_dir=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 
-scratch=$(mktemp -d)
-if [ "${KEEP:-}" = 1 ]; then echo "scratch: $scratch"; else trap 'rm -rf "$scratch"' EXIT; fi
+. "$here/../cli/golden_lib.sh"
+golden_scratch
 
 if [ -f "$case_dir/tree" ]; then
     cp -R "$here/trees/$(cat "$case_dir/tree")" "$scratch/ejudge" || exit 1
@@ -74,29 +74,13 @@ expected=$case_dir/expected.stdout
 [ -f "$case_dir/same_as" ] && expected=$(dirname "$case_dir")/$(cat "$case_dir/same_as")/expected.stdout
 
 if [ "${UPDATE_GOLDEN:-}" = 1 ]; then
-    [ -f "$case_dir/same_as" ] || cp "$scratch/.stdout" "$case_dir/expected.stdout"
-    if [ -s "$scratch/.stderr" ]; then cp "$scratch/.stderr" "$case_dir/expected.stderr"; else rm -f "$case_dir/expected.stderr"; fi
-    if [ "$status" -ne 0 ]; then echo "$status" >"$case_dir/expected.exit"; else rm -f "$case_dir/expected.exit"; fi
+    if [ -f "$case_dir/same_as" ]; then
+        golden_update_run "$case_dir" "$status" -
+    else
+        golden_update_run "$case_dir" "$status" always
+    fi
     exit 0
 fi
 
-fail=0
-compare() { # compare EXPECTED ACTUAL LABEL
-    if ! cmp -s "$1" "$2"; then
-        echo "--- $3 differs (expected, then actual):"
-        diff -u "$1" "$2" | head -n 80
-        fail=1
-    fi
-}
-: >"$scratch/.empty"
-exp_err=$case_dir/expected.stderr
-[ -f "$exp_err" ] || exp_err=$scratch/.empty
-compare "$expected" "$scratch/.stdout" stdout
-compare "$exp_err" "$scratch/.stderr" stderr
-want=0
-[ -f "$case_dir/expected.exit" ] && want=$(cat "$case_dir/expected.exit")
-if [ "$status" -ne "$want" ]; then
-    echo "--- exit status $status, expected $want"
-    fail=1
-fi
+golden_check_run "$case_dir" "$status" "" "$expected"
 exit $fail

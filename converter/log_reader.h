@@ -69,7 +69,7 @@ static_assert(sizeof(submit_rec) == 48, "submit_rec without padding");
 
 struct name_entry {
     int number;
-    char login[100];
+    const char *login; // the whole login, any length
 };
 
 extern user_rec users[USERS_CAP];
@@ -87,8 +87,10 @@ extern char contest_name[1000];  // empty until a contestName element is read
 extern long long contest_length; // milliseconds; five hours until a duration element
 extern int is_tcm;               // 1 after a contestType element holding "tcm" (any case)
 
-// Appends an entry to the name table and its login index.
-// Returns 0, or -1 when the table already holds NAMES_CAP entries (nothing added).
+// Appends an entry to the name table and its login index, with a copy of the whole
+// login that lives for the run.
+// Returns 0; -1 when the table already holds NAMES_CAP lines, -2 when there is no
+// memory for the copy (nothing added either way).
 int add_name_entry(int number, const char *login);
 
 // Reads the contest log from in, line by line to its end. login_pattern is the

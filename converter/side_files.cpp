@@ -1,7 +1,8 @@
 // side_files.cpp - reading and writing the converter's three side files.
 //
-// Lines are read with fgets() into 1000-byte buffers, so a longer line arrives in
-// pieces and each piece counts as a line. The "%d %[^\n]" and "%[^;];%d;%[^;\n]"
+// Language data lines are read with fgets() into 1000-byte buffers, so a longer
+// line arrives in pieces and each piece counts as a line; name table lines are
+// read whole, since a login is kept whole. The "%d %[^\n]" and "%[^;];%d;%[^;\n]"
 // line formats are matched here by hand rather than with sscanf(): the numbers are
 // read with the clamped readers of number_text.h and the texts are cut to their
 // fields, so no line can overflow a field or a number.
@@ -51,21 +52,38 @@ bool is_space(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// One name-table line as "%d %[^\n]" reads it.
-void scan_name_line(const char *line, int *number, char (&login)[100])
+// One name-table line (without its line feed) as "%d %[^\n]" reads it, a carriage
+// return at its end not being part of the login: sets *number and the login's
+// start and length. A line without a number gives 0 and an empty login.
+void scan_name_line(const std::string &line, int *number, const char **login, size_t *len)
 {
-    static_assert(sizeof login == sizeof loaded[0].login, "login field width");
-    *number = 0;
-    login[0] = '\0';
-    const char *p = line;
-    if (!read_int(line, number, &p))
+    const char *const text = line.c_str();
+    const char *p = text;
+    *login = text + line.size();
+    *len = 0;
+    if (!read_int(text, number, &p))
         return;
     while (is_space(*p))
         ++p;
-    size_t len = std::strcspn(p, "\n");
-    if (len > 0 && p[len - 1] == '\r')
-        --len;
-    copy_field_n(login, p, len);
+    size_t n = line.size() - static_cast<size_t>(p - text);
+    if (n > 0 && p[n - 1] == '\r')
+        --n;
+    *login = p;
+    *len = n;
+}
+
+// Reads the next line of in, whole, into line, without its line feed.
+// Returns false at the end of the file (or when reading fails) with nothing read.
+bool read_line(FILE *in, std::string *line)
+{
+    line->clear();
+    int c;
+    while ((c = getc_unlocked(in)) != EOF) {
+        if (c == '\n')
+            return true;
+        line->push_back(static_cast<char>(c));
+    }
+    return !line->empty();
 }
 
 // One language-data line as "%[^;];%d;%[^;\n]" reads it.
@@ -87,11 +105,11 @@ bool scan_lang_line(const char *line, char (&short_name)[100], int *type, char (
     return true;
 }
 
-// A line of blanks only (an empty line, a lone line end of either kind).
-bool is_blank_line(const char *line)
+// A line of blanks only (an empty line, a lone carriage return).
+bool is_blank_line(const std::string &line)
 {
-    for (; *line; ++line) {
-        if (!is_space(*line))
+    for (const char c : line) {
+        if (!is_space(c))
             return false;
     }
     return true;
@@ -145,15 +163,21 @@ int load_entries(const char *path)
     file_ptr in(std::fopen(path, "r"));
     if (!in)
         return errno == ENOENT ? 0 : -1;
-    char line[1000];
-    while (std::fgets(line, sizeof line, in.get())) {
+    std::string line;
+    while (read_line(in.get(), &line)) {
         if (is_blank_line(line))
             continue;
         int number = 0;
-        char login[100];
-        scan_name_line(line, &number, login);
-        if (add_name_entry(number, login) != 0)
+        const char *login = nullptr;
+        size_t len = 0;
+        scan_name_line(line, &number, &login, &len);
+        const int added = add_name_entry(number, std::string(login, len).c_str());
+        if (added == -1)
             return -2;
+        if (added != 0) {
+            errno = ENOMEM;
+            return -1;
+        }
     }
     return std::ferror(in.get()) ? -1 : 0;
 }

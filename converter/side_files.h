@@ -22,13 +22,12 @@ enum { NAME_TABLE_WAIT_SECONDS = 30 };
 
 // Opens the name table at path (symbolic links followed) for this run: takes the
 // run's lock on it, waiting up to NAME_TABLE_WAIT_SECONDS for another run that
-// holds it; loads it into loaded, one entry per line: each line (up to 999 bytes;
-// a longer one is taken in pieces) is read as "%d %[^\n]" would read it, a
-// trailing carriage return not being part of the login; a line of blanks only is
-// skipped, and every other line makes an entry, one that does not scan with number
-// 0 and an empty login. Logins are cut to 99 bytes, numbers clamped to the int
-// range. Then makes the new file that write_name_table() fills. A table not there
-// yet starts empty.
+// holds it; loads it into loaded, one entry per line: each line, whole, is read
+// as "%d %[^\n]" would read it, a trailing carriage return not being part of the
+// login; a line of blanks only is skipped, and every other line makes an entry,
+// one that does not scan with number 0 and an empty login. Logins are kept whole,
+// numbers clamped to the int range. Then makes the new file that
+// write_name_table() fills. A table not there yet starts empty.
 // Returns 0; -1 when the table exists but cannot be opened or read; -2 when it
 // holds more lines than the name table's capacity; -3 when no new file (or lock
 // file) can be made beside it, with errno telling why; -4 when another run still

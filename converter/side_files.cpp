@@ -54,7 +54,10 @@ bool is_space(char c)
 
 // One name-table line (without its line feed) as "%d %[^\n]" reads it, a carriage
 // return at its end not being part of the login: sets *number and the login's
-// start and length. A line without a number gives 0 and an empty login.
+// start and length. A line without a number gives 0 and an empty login. A login
+// that this form would not give back as it is (write_name_table()) stands in
+// double quotes right after the number, "<number>=\"<login>\"": the login is then
+// every byte between the first quote and the last one of the line.
 void scan_name_line(const std::string &line, int *number, const char **login, size_t *len)
 {
     const char *const text = line.c_str();
@@ -63,13 +66,30 @@ void scan_name_line(const std::string &line, int *number, const char **login, si
     *len = 0;
     if (!read_int(text, number, &p))
         return;
-    while (is_space(*p))
-        ++p;
     size_t n = line.size() - static_cast<size_t>(p - text);
     if (n > 0 && p[n - 1] == '\r')
         --n;
+    if (n >= 3 && p[0] == '=' && p[1] == '"' && p[n - 1] == '"') {
+        *login = p + 2;
+        *len = n - 3;
+        return;
+    }
+    while (n > 0 && is_space(*p)) {
+        ++p;
+        --n;
+    }
     *login = p;
     *len = n;
+}
+
+// Whether "%d %s" gives login back as it is: not when it begins with a blank,
+// which the reader skips, or ends with a carriage return, which the reader takes
+// for a part of the line end. (No login holds a line feed: a contest log gives
+// each on one line.)
+bool reads_back_plain(const char *login)
+{
+    const size_t n = std::strlen(login);
+    return n == 0 || (!is_space(login[0]) && login[n - 1] != '\r');
 }
 
 // Reads the next line of in, whole, into line, without its line feed.
@@ -276,8 +296,13 @@ int write_mlr_table()
 int write_name_table()
 {
     FILE *const out = name_table_out.out();
-    for (int i = 0; i < n_loaded_users; ++i)
-        std::fprintf(out, "%d %s\n", loaded[i].number, loaded[i].login);
+    for (int i = 0; i < n_loaded_users; ++i) {
+        const name_entry &e = loaded[i];
+        if (reads_back_plain(e.login))
+            std::fprintf(out, "%d %s\n", e.number, e.login);
+        else
+            std::fprintf(out, "%d=\"%s\"\n", e.number, e.login);
+    }
     return name_table_out.commit();
 }
 

@@ -24,9 +24,11 @@ enum { NAME_TABLE_WAIT_SECONDS = 30 };
 // run's lock on it, waiting up to NAME_TABLE_WAIT_SECONDS for another run that
 // holds it; loads it into loaded, one entry per line: each line, whole, is read
 // as "%d %[^\n]" would read it, a trailing carriage return not being part of the
-// login; a line of blanks only is skipped, and every other line makes an entry,
-// one that does not scan with number 0 and an empty login. Logins are kept whole,
-// numbers clamped to the int range. Then makes the new file that
+// login, or, as write_name_table() writes a login that this would not give back,
+// as "<number>=\"<login>\"", the login being every byte between the first double
+// quote and the last; a line of blanks only is skipped, and every other line makes
+// an entry, one that does not scan with number 0 and an empty login. Logins are
+// kept whole, numbers clamped to the int range. Then makes the new file that
 // write_name_table() fills. A table not there yet starts empty.
 // Returns 0; -1 when the table exists but cannot be opened or read; -2 when it
 // holds more lines than the name table's capacity; -3 when no new file (or lock
@@ -59,8 +61,10 @@ int write_mlr_table();
 
 // Writes every entry of loaded in table order, "%d %s\n" each, to the file opened
 // by open_name_table() and puts it in place (the link stays when the table was
-// reached through one). Returns 0, or -1 when a write failed (the old table then
-// stays as it was, and no new file is left).
+// reached through one). A login that "%d %[^\n]" would not read back as it is
+// (one that begins with a blank or ends with a carriage return) is written
+// "%d=\"%s\"\n" instead, a form that no table written as "%d %s\n" holds. Returns 0, or -1 when a
+// write failed (the old table then stays as it was, and no new file is left).
 int write_name_table();
 
 } // namespace bridge

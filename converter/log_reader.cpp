@@ -737,7 +737,24 @@ int add_name_entry(int number, const char *login)
     name_entry &e = loaded[n_loaded_users];
     e.number = number;
     e.login = kept;
+    e.kept_line = nullptr;
     names_by_login.add(n_loaded_users, name_login);
+    ++n_loaded_users;
+    return 0;
+}
+
+int add_kept_line(const char *line, size_t len)
+{
+    if (n_loaded_users >= NAMES_CAP)
+        return -1;
+    const char *const kept = name_texts.keep(line, len);
+    if (!kept)
+        return -2;
+    // Not in the login index: a kept line is no one's entry.
+    name_entry &e = loaded[n_loaded_users];
+    e.number = 0;
+    e.login = nullptr;
+    e.kept_line = kept;
     ++n_loaded_users;
     return 0;
 }

@@ -47,6 +47,12 @@ replacement mlr_table_out;
 // The descriptor whose flock() is this run's hold on the name table; -1 when none.
 int name_table_lock = -1;
 
+// A UTF-8 byte order mark, which an editor may put at the start of the table. It
+// is no part of the first line, and the table is written back with it.
+const char byte_order_mark[] = "\xEF\xBB\xBF";
+const size_t byte_order_mark_len = sizeof byte_order_mark - 1;
+bool name_table_marked = false;
+
 bool is_space(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -54,25 +60,24 @@ bool is_space(char c)
 
 // One name-table line (without its line feed) as "%d %[^\n]" reads it, a carriage
 // return at its end not being part of the login: sets *number and the login's
-// start and length. A line without a number gives 0 and an empty login. A login
-// that this form would not give back as it is (write_name_table()) stands in
-// double quotes right after the number, "<number>=\"<login>\"": the login is then
-// every byte between the first quote and the last one of the line.
-void scan_name_line(const std::string &line, int *number, const char **login, size_t *len)
+// start and length. A login that this form would not give back as it is
+// (write_name_table()) stands in double quotes right after the number,
+// "<number>=\"<login>\"": the login is then every byte between the first quote
+// and the last one of the line.
+// Returns false when the line does not begin with a number.
+bool scan_name_line(const std::string &line, int *number, const char **login, size_t *len)
 {
     const char *const text = line.c_str();
     const char *p = text;
-    *login = text + line.size();
-    *len = 0;
     if (!read_int(text, number, &p))
-        return;
+        return false;
     size_t n = line.size() - static_cast<size_t>(p - text);
     if (n > 0 && p[n - 1] == '\r')
         --n;
     if (n >= 3 && p[0] == '=' && p[1] == '"' && p[n - 1] == '"') {
         *login = p + 2;
         *len = n - 3;
-        return;
+        return true;
     }
     while (n > 0 && is_space(*p)) {
         ++p;
@@ -80,6 +85,7 @@ void scan_name_line(const std::string &line, int *number, const char **login, si
     }
     *login = p;
     *len = n;
+    return true;
 }
 
 // Whether "%d %s" gives login back as it is: not when it begins with a blank,
@@ -184,14 +190,21 @@ int load_entries(const char *path)
     if (!in)
         return errno == ENOENT ? 0 : -1;
     std::string line;
+    bool first = true;
     while (read_line(in.get(), &line)) {
+        if (first && line.compare(0, byte_order_mark_len, byte_order_mark) == 0) {
+            line.erase(0, byte_order_mark_len);
+            name_table_marked = true;
+        }
+        first = false;
         if (is_blank_line(line))
             continue;
         int number = 0;
         const char *login = nullptr;
         size_t len = 0;
-        scan_name_line(line, &number, &login, &len);
-        const int added = add_name_entry(number, std::string(login, len).c_str());
+        const int added = scan_name_line(line, &number, &login, &len)
+                              ? add_name_entry(number, std::string(login, len).c_str())
+                              : add_kept_line(line.data(), line.size());
         if (added == -1)
             return -2;
         if (added != 0) {
@@ -296,9 +309,13 @@ int write_mlr_table()
 int write_name_table()
 {
     FILE *const out = name_table_out.out();
+    if (name_table_marked)
+        std::fputs(byte_order_mark, out);
     for (int i = 0; i < n_loaded_users; ++i) {
         const name_entry &e = loaded[i];
-        if (reads_back_plain(e.login))
+        if (e.kept_line)
+            std::fprintf(out, "%s\n", e.kept_line);
+        else if (reads_back_plain(e.login))
             std::fprintf(out, "%d %s\n", e.number, e.login);
         else
             std::fprintf(out, "%d=\"%s\"\n", e.number, e.login);

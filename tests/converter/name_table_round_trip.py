@@ -4,9 +4,10 @@
 Logins of every awkward shape keep their numbers across runs. A log declares
 them all (leading blanks, form feeds, trailing blanks, '=' where the table's own
 syntax has it, a byte order mark, bytes above 127, a login of 999 bytes, pairs that
-share their first 99 bytes, the empty login); the first run gives each a number
-of its own and writes the table, and every later run must leave the table byte
-for byte as it was and give every contestant the same number. A second log
+share their first 99 bytes, the empty login). The table starts with a byte
+order mark, a comment line and a CR LF entry; the first run gives each new login
+a number of its own and writes the table, and every later run must leave the
+table byte for byte as it was and give every contestant the same number. A second log
 with the same logins and new ones then keeps the old numbers and adds the new
 logins once.
 """
@@ -50,11 +51,15 @@ def main():
     prog = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory() as scratch:
         os.chdir(scratch)
-        write_log("log.xml", LOGINS)
+        start = b"\xef\xbb\xbf# the jury keeps 5\n5 judge\r\n\n"
+        Path("names.txt").write_bytes(start)
+        write_log("log.xml", [b"judge"] + LOGINS)
         first = numbers(prog, "log.xml")
-        if len(first) != len(LOGINS) or len(set(first)) != len(first):
+        if len(first) != 1 + len(LOGINS) or len(set(first)) != len(first) or first[0] != 5:
             fail(f"first run: numbers {first}")
         table = Path("names.txt").read_bytes()
+        if not table.startswith(b"\xef\xbb\xbf# the jury keeps 5\n5 judge\n"):
+            fail(f"first run: the table begins {table[:40]!r}")
         for run in range(2, 4):
             again = numbers(prog, "log.xml")
             if again != first:
@@ -63,7 +68,7 @@ def main():
                 fail(f"run {run}: the table changed")
 
         more = [b" newcomer", b"newcomer", b"y" * 99 + b"_third"]
-        write_log("more.xml", more + LOGINS)
+        write_log("more.xml", more + [b"judge"] + LOGINS)
         later = numbers(prog, "more.xml")
         if later[len(more):] != first or len(set(later)) != len(later):
             fail(f"with new logins: numbers {later}, first {first}")

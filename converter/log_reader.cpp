@@ -55,6 +55,7 @@ namespace
 
 key_index<int, USERS_CAP> users_by_log_id;
 key_index<const char *, NAMES_CAP> names_by_login;
+key_index<int, NAMES_CAP> names_by_number;
 key_index<const char *, PROBLEMS_CAP> problems_by_title;
 key_index<const char *, LANGS_CAP> langs_by_short_name;
 
@@ -88,6 +89,7 @@ user_state user_states[USERS_CAP];
 
 const auto user_log_id = [](int row) { return users[row].log_id; };
 const auto name_login = [](int row) -> const char * { return loaded[row].login; };
+const auto name_number = [](int row) { return loaded[row].number; };
 const auto problem_title = [](int row) -> const char * { return problems[row].title; };
 const auto lang_short_name = [](int row) -> const char * { return langs[row].short_name; };
 
@@ -225,9 +227,10 @@ int take_language()
 
 // Gives u its number: from the login pattern when it yields a positive integer,
 // else from the first name-table entry with the login, else a new entry numbered
-// 800 + the table's size. login is the whole login, of which u.login holds the
-// first 99 bytes. Returns 0, or 1 when the name table is full or there is no
-// memory for the login.
+// 800 + the table's size, or the next number up when an entry holds that one
+// already, so that a new login never shares the number of another. login is the
+// whole login, of which u.login holds the first 99 bytes.
+// Returns 0, or 1 when the name table is full or there is no memory for the login.
 int number_contestant(user_rec &u, const char *login, const char *login_pattern)
 {
     int from_login = 0;
@@ -241,7 +244,11 @@ int number_contestant(user_rec &u, const char *login, const char *login_pattern)
         u.number = loaded[known].number;
         return 0;
     }
-    const int number = 800 + n_loaded_users;
+    // The table holds at most NAMES_CAP numbers, so the search ends within as many
+    // steps, far below the end of the int range.
+    int number = 800 + n_loaded_users;
+    while (names_by_number.find(number, name_number) >= 0)
+        ++number;
     const int added = add_name_entry(number, login);
     if (added == -1) {
         std::fprintf(stderr, "Bad log: name table loaded is full (%d entries).\n", NAMES_CAP);
@@ -739,6 +746,7 @@ int add_name_entry(int number, const char *login)
     e.login = kept;
     e.kept_line = nullptr;
     names_by_login.add(n_loaded_users, name_login);
+    names_by_number.add(n_loaded_users, name_number);
     ++n_loaded_users;
     return 0;
 }

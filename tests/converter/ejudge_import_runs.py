@@ -8,8 +8,8 @@ bench/gen_log.awk, and for a full log crowded into three contestants, two
 problems and one language, where many runs share a millisecond and repeat the
 run before them (so the raised nsec is used); and for random tcm logs, whose
 accepted TC submissions land on the TC twins of their problems, the last one
-among them (its twin is listed exactly when such a submission is on it). The
-random logs are drawn from a seed printed on failure; QOR_SEED=<n> replays them.
+among them (its twin is listed exactly when such a submission is on it), half
+of them with a random start time. The random logs are drawn from a seed printed on failure; QOR_SEED=<n> replays them.
 The checker itself must refuse the default runlog and each of a table of
 damaged runlogs, so that a checker that lets everything through fails here too.
 """
@@ -80,7 +80,10 @@ def check_tcm_logs(prog, seed):
     last_twins = 0
     for attempt in range(200):
         n_problems = tcm_log(rng, "tcm.xml")
-        runlog, mlr = convert(prog, "tcm.xml", "-j")
+        # A start in any year that ejudge takes, values out of range carried over.
+        start = (f"{rng.randint(0, 32):02d}.{rng.randint(0, 13):02d}.{rng.randint(1971, 9998)},"
+                 f"{rng.randint(0, 24):02d}:{rng.randint(0, 60):02d}:{rng.randint(0, 60):02d}")
+        runlog, mlr = convert(prog, "tcm.xml", "-j", *(("-s", start) if attempt % 2 else ()))
         refusal = check(runlog, mlr)
         if refusal:
             fail(f"tcm log {attempt} (QOR_SEED={seed}): {refusal}")

@@ -4,8 +4,8 @@
 // line arrives in pieces and each piece counts as a line; name table lines are
 // read whole, since a login is kept whole. The "%d %[^\n]" and "%[^;];%d;%[^;\n]"
 // line formats are matched here by hand rather than with sscanf(): the numbers are
-// read with the clamped readers of number_text.h and the texts are cut to their
-// fields, so no line can overflow a field or a number.
+// read with the clamped readers of number_text.h and the language data's texts are
+// cut to their fields, so no line can overflow a field or a number.
 //
 // The name table is the one file whose loss would hurt (it carries the numbers of
 // every earlier contest), so it is replaced by rename (replace_file.h), and runs

@@ -23,6 +23,7 @@
 
 #include "core/field_copy.h"
 #include "core/number_scan.h"
+#include "core/tracked_mem.h"
 #include "xml/text_norm.h"
 #include "xml/xml_scan.h"
 
@@ -54,6 +55,7 @@ namespace
 
 key_index<int, USERS_CAP> users_by_log_id;
 key_index<const char *, NAMES_CAP> names_by_login;
+key_index<int, NAMES_CAP> names_by_number;
 key_index<const char *, PROBLEMS_CAP> problems_by_title;
 key_index<const char *, LANGS_CAP> langs_by_short_name;
 
@@ -87,8 +89,46 @@ user_state user_states[USERS_CAP];
 
 const auto user_log_id = [](int row) { return users[row].log_id; };
 const auto name_login = [](int row) -> const char * { return loaded[row].login; };
+const auto name_number = [](int row) { return loaded[row].number; };
 const auto problem_title = [](int row) -> const char * { return problems[row].title; };
 const auto lang_short_name = [](int row) -> const char * { return langs[row].short_name; };
+
+// The texts of the name table, each copied once and kept for the run: blocks of
+// 64 KiB, a text too long for one getting a block of its own. A login is held
+// whole, whatever its length, so that two logins that differ only far into their
+// bytes stay two logins.
+struct text_store {
+    enum { BLOCK = 1 << 16 };
+    char *block = nullptr;
+    size_t used = BLOCK;
+
+    // A zero-terminated copy of the n bytes at s, or null when there is no memory.
+    const char *keep(const char *s, size_t n)
+    {
+        if (n >= static_cast<size_t>(INT32_MAX))
+            return nullptr;
+        char *dst = nullptr;
+        if (n + 1 > BLOCK / 4) {
+            dst = static_cast<char *>(qor_alloc(static_cast<int32_t>(n + 1)));
+        } else {
+            if (used + n + 1 > BLOCK) {
+                char *const fresh = static_cast<char *>(qor_alloc(BLOCK));
+                if (!fresh)
+                    return nullptr;
+                block = fresh;
+                used = 0;
+            }
+            dst = block + used;
+            used += n + 1;
+        }
+        if (!dst)
+            return nullptr;
+        std::memcpy(dst, s, n);
+        dst[n] = '\0';
+        return dst;
+    }
+};
+text_store name_texts;
 
 // Log ids below small_log_ids find their contestant's state in a plain table
 // instead, which holds it in place of user_states. Logs number their
@@ -187,8 +227,11 @@ int take_language()
 
 // Gives u its number: from the login pattern when it yields a positive integer,
 // else from the first name-table entry with the login, else a new entry numbered
-// 800 + the table's size. Returns 0, or 1 when the name table is full.
-int number_contestant(user_rec &u, const char *login_pattern)
+// 800 + the table's size, or the next number up when an entry holds that one
+// already, so that a new login never shares the number of another. login is the
+// whole login, of which u.login holds the first 99 bytes.
+// Returns 0, or 1 when the name table is full or there is no memory for the login.
+int number_contestant(user_rec &u, const char *login, const char *login_pattern)
 {
     int from_login = 0;
     if (login_pattern && match_login_format(login_pattern, u.login, &from_login) &&
@@ -196,14 +239,23 @@ int number_contestant(user_rec &u, const char *login_pattern)
         u.number = from_login;
         return 0;
     }
-    const int known = names_by_login.find(u.login, name_login);
+    const int known = names_by_login.find(login, name_login);
     if (known >= 0) {
         u.number = loaded[known].number;
         return 0;
     }
-    const int number = 800 + n_loaded_users;
-    if (add_name_entry(number, u.login) != 0) {
+    // The table holds at most NAMES_CAP numbers, so the search ends within as many
+    // steps, far below the end of the int range.
+    int number = 800 + n_loaded_users;
+    while (names_by_number.find(number, name_number) >= 0)
+        ++number;
+    const int added = add_name_entry(number, login);
+    if (added == -1) {
         std::fprintf(stderr, "Bad log: name table loaded is full (%d entries).\n", NAMES_CAP);
+        return 1;
+    }
+    if (added != 0) {
+        std::fputs("Bad log: no memory for the name table.\n", stderr);
         return 1;
     }
     u.number = number;
@@ -219,7 +271,11 @@ int take_user(const char *login_pattern)
     user_rec &u = users[n_users];
     u.log_id = int_or_zero(attr("id").text);
     u.number = 0;
-    get_attr_value("loginName", u.login, sizeof u.login);
+    // The contestant's login field holds what the outputs show of it; the number
+    // goes with the whole login, as the scanner gives it.
+    char login[sizeof cur_xml_line.attrs[0].value];
+    get_attr_value("loginName", login, sizeof login);
+    copy_field(u.login, login);
     get_attr_value("displayedName", u.screen_name, sizeof u.screen_name);
     const text_value part = attr("participationType");
     if (std::strcmp(part.text, "HIDDEN") == 0)
@@ -229,7 +285,7 @@ int take_user(const char *login_pattern)
     else
         u.participation = PART_ORDINARY;
     u.n_kept = 0;
-    if (number_contestant(u, login_pattern) != 0)
+    if (number_contestant(u, login, login_pattern) != 0)
         return 1;
     user_states[n_users] = {u.number, static_cast<uint32_t>(u.participation + 1)};
     if (is_small_log_id(u.log_id)) {
@@ -682,10 +738,31 @@ int add_name_entry(int number, const char *login)
 {
     if (n_loaded_users >= NAMES_CAP)
         return -1;
+    const char *const kept = name_texts.keep(login, std::strlen(login));
+    if (!kept)
+        return -2;
     name_entry &e = loaded[n_loaded_users];
     e.number = number;
-    copy_field(e.login, login);
+    e.login = kept;
+    e.kept_line = nullptr;
     names_by_login.add(n_loaded_users, name_login);
+    names_by_number.add(n_loaded_users, name_number);
+    ++n_loaded_users;
+    return 0;
+}
+
+int add_kept_line(const char *line, size_t len)
+{
+    if (n_loaded_users >= NAMES_CAP)
+        return -1;
+    const char *const kept = name_texts.keep(line, len);
+    if (!kept)
+        return -2;
+    // Not in the login index: a kept line is no one's entry.
+    name_entry &e = loaded[n_loaded_users];
+    e.number = 0;
+    e.login = nullptr;
+    e.kept_line = kept;
     ++n_loaded_users;
     return 0;
 }

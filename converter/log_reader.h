@@ -14,6 +14,7 @@
 // written. Single-threaded: the tables and the scanner's line record are unguarded.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 namespace bridge
@@ -67,9 +68,12 @@ struct submit_rec {
 // 100000 of them are held, so the fields leave no gap for alignment.
 static_assert(sizeof(submit_rec) == 48, "submit_rec without padding");
 
+// One line of the name table: a login and its number, or a line that names none,
+// which the table keeps as it stood (kept_line) and writes back unchanged.
 struct name_entry {
-    int number;
-    char login[100];
+    int number;            // 0 on a kept line
+    const char *login;     // the whole login, any length; null on a kept line
+    const char *kept_line; // the line as it stood, without its line feed; null on an entry
 };
 
 extern user_rec users[USERS_CAP];
@@ -87,9 +91,18 @@ extern char contest_name[1000];  // empty until a contestName element is read
 extern long long contest_length; // milliseconds; five hours until a duration element
 extern int is_tcm;               // 1 after a contestType element holding "tcm" (any case)
 
-// Appends an entry to the name table and its login index.
-// Returns 0, or -1 when the table already holds NAMES_CAP entries (nothing added).
+// Appends an entry to the name table and its login index, with a copy of the whole
+// login that lives for the run.
+// Returns 0; -1 when the table already holds NAMES_CAP lines, -2 when there is no
+// memory for the copy (nothing added either way).
 int add_name_entry(int number, const char *login);
+
+// Appends a line of the name table that names no login, kept as it stood (len
+// bytes, without its line feed): it counts in the table's size, matches no login
+// and is written back unchanged.
+// Returns 0; -1 when the table already holds NAMES_CAP lines, -2 when there is no
+// memory for the copy (nothing added either way).
+int add_kept_line(const char *line, size_t len);
 
 // Reads the contest log from in, line by line to its end. login_pattern is the
 // --login-format pattern (already accepted by check_login_format()) or null.

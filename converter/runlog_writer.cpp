@@ -2,7 +2,9 @@
 //
 // In a tcm contest problem i (1-based) appears under id 2i - 1 and its TC twin
 // under 2i, so a run's prob_id is 2i - 1 for an ordinary submission and 2i for an
-// accepted TC one. The last problem gets no twin.
+// accepted TC one. The last problem gets no twin, except in a runlog for ejudge's
+// import when an accepted TC submission is on it: the import refuses a run whose
+// problem the runlog does not list.
 //
 // A runlog of a large contest is almost all run lines, so they, and the user
 // lines, are assembled by hand in a buffer and written a block at a time, which
@@ -178,6 +180,17 @@ bool ejudge_knows(const char *verdict)
     return false;
 }
 
+// Whether a kept accepted TC submission is on the last problem, whose twin the
+// runlog then lists for ejudge's import.
+bool tc_on_last_problem()
+{
+    for (int i = 0; i < n_submits; ++i) {
+        if (base[i].tc_mark == 1 && base[i].problem == n_problems - 1)
+            return true;
+    }
+    return false;
+}
+
 int runlog_problem_id(int problem, int tc_mark)
 {
     const int id = problems[problem].id;
@@ -256,6 +269,7 @@ int write_runlog(FILE *out, const char *start_time)
     std::fputs("</languages>\n", out);
 
     std::fputs("<problems>\n", out);
+    const bool last_twin = is_tcm && ejudge_import && tc_on_last_problem();
     for (int i = 0; i < n_problems; ++i) {
         const problem_rec &p = problems[i];
         if (!is_tcm) {
@@ -265,7 +279,7 @@ int write_runlog(FILE *out, const char *start_time)
         }
         std::fprintf(out, "  <problem id=\"%d\" short_name=\"%s\" long_name=\"%s\"/>\n",
                      2 * p.id - 1, p.title, p.long_name);
-        if (i + 1 < n_problems)
+        if (i + 1 < n_problems || last_twin)
             std::fprintf(out, "  <problem id=\"%d\" short_name=\"TC_%s\" long_name=\"%s\"/>\n",
                          2 * p.id, p.title, p.long_name);
     }

@@ -12,7 +12,9 @@
 // milliseconds of its submission (the caller has ordered the runs of each second
 // by them), a run that would repeat the one before it in time, nsec, contestant,
 // problem and language gets an nsec one higher, and the root carries the start
-// time when one was given. The caller refuses verdicts ejudge does not know first.
+// time when one was given, and in a tcm contest the last problem too is followed
+// by its TC twin when an accepted TC submission is on it. The caller refuses
+// verdicts ejudge does not know first.
 #pragma once
 
 #include <cstdio>

@@ -1,10 +1,11 @@
 // side_files.cpp - reading and writing the converter's three side files.
 //
-// Lines are read with fgets() into 1000-byte buffers, so a longer line arrives in
-// pieces and each piece counts as a line. The "%d %[^\n]" and "%[^;];%d;%[^;\n]"
+// Language data lines are read with fgets() into 1000-byte buffers, so a longer
+// line arrives in pieces and each piece counts as a line; name table lines are
+// read whole, since a login is kept whole. The "%d %[^\n]" and "%[^;];%d;%[^;\n]"
 // line formats are matched here by hand rather than with sscanf(): the numbers are
-// read with the clamped readers of number_text.h and the texts are cut to their
-// fields, so no line can overflow a field or a number.
+// read with the clamped readers of number_text.h and the language data's texts are
+// cut to their fields, so no line can overflow a field or a number.
 //
 // The name table is the one file whose loss would hurt (it carries the numbers of
 // every earlier contest), so it is replaced by rename (replace_file.h), and runs
@@ -46,26 +47,69 @@ replacement mlr_table_out;
 // The descriptor whose flock() is this run's hold on the name table; -1 when none.
 int name_table_lock = -1;
 
+// A UTF-8 byte order mark, which an editor may put at the start of the table. It
+// is no part of the first line, and the table is written back with it.
+const char byte_order_mark[] = "\xEF\xBB\xBF";
+const size_t byte_order_mark_len = sizeof byte_order_mark - 1;
+bool name_table_marked = false;
+
 bool is_space(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// One name-table line as "%d %[^\n]" reads it.
-void scan_name_line(const char *line, int *number, char (&login)[100])
+// One name-table line (without its line feed) as "%d %[^\n]" reads it, a carriage
+// return at its end not being part of the login: sets *number and the login's
+// start and length. A login that this form would not give back as it is
+// (write_name_table()) stands in double quotes right after the number,
+// "<number>=\"<login>\"": the login is then every byte between the first quote
+// and the last one of the line.
+// Returns false when the line does not begin with a number.
+bool scan_name_line(const std::string &line, int *number, const char **login, size_t *len)
 {
-    static_assert(sizeof login == sizeof loaded[0].login, "login field width");
-    *number = 0;
-    login[0] = '\0';
-    const char *p = line;
-    if (!read_int(line, number, &p))
-        return;
-    while (is_space(*p))
+    const char *const text = line.c_str();
+    const char *p = text;
+    if (!read_int(text, number, &p))
+        return false;
+    size_t n = line.size() - static_cast<size_t>(p - text);
+    if (n > 0 && p[n - 1] == '\r')
+        --n;
+    if (n >= 3 && p[0] == '=' && p[1] == '"' && p[n - 1] == '"') {
+        *login = p + 2;
+        *len = n - 3;
+        return true;
+    }
+    while (n > 0 && is_space(*p)) {
         ++p;
-    size_t len = std::strcspn(p, "\n");
-    if (len > 0 && p[len - 1] == '\r')
-        --len;
-    copy_field_n(login, p, len);
+        --n;
+    }
+    *login = p;
+    *len = n;
+    return true;
+}
+
+// Whether "%d %s" gives login back as it is: not when it begins with a blank,
+// which the reader skips, or ends with a carriage return, which the reader takes
+// for a part of the line end. (No login holds a line feed: a contest log gives
+// each on one line.)
+bool reads_back_plain(const char *login)
+{
+    const size_t n = std::strlen(login);
+    return n == 0 || (!is_space(login[0]) && login[n - 1] != '\r');
+}
+
+// Reads the next line of in, whole, into line, without its line feed.
+// Returns false at the end of the file (or when reading fails) with nothing read.
+bool read_line(FILE *in, std::string *line)
+{
+    line->clear();
+    int c;
+    while ((c = getc_unlocked(in)) != EOF) {
+        if (c == '\n')
+            return true;
+        line->push_back(static_cast<char>(c));
+    }
+    return !line->empty();
 }
 
 // One language-data line as "%[^;];%d;%[^;\n]" reads it.
@@ -87,11 +131,11 @@ bool scan_lang_line(const char *line, char (&short_name)[100], int *type, char (
     return true;
 }
 
-// A line of blanks only (an empty line, a lone line end of either kind).
-bool is_blank_line(const char *line)
+// A line of blanks only (an empty line, a lone carriage return).
+bool is_blank_line(const std::string &line)
 {
-    for (; *line; ++line) {
-        if (!is_space(*line))
+    for (const char c : line) {
+        if (!is_space(c))
             return false;
     }
     return true;
@@ -145,15 +189,28 @@ int load_entries(const char *path)
     file_ptr in(std::fopen(path, "r"));
     if (!in)
         return errno == ENOENT ? 0 : -1;
-    char line[1000];
-    while (std::fgets(line, sizeof line, in.get())) {
+    std::string line;
+    bool first = true;
+    while (read_line(in.get(), &line)) {
+        if (first && line.compare(0, byte_order_mark_len, byte_order_mark) == 0) {
+            line.erase(0, byte_order_mark_len);
+            name_table_marked = true;
+        }
+        first = false;
         if (is_blank_line(line))
             continue;
         int number = 0;
-        char login[100];
-        scan_name_line(line, &number, login);
-        if (add_name_entry(number, login) != 0)
+        const char *login = nullptr;
+        size_t len = 0;
+        const int added = scan_name_line(line, &number, &login, &len)
+                              ? add_name_entry(number, std::string(login, len).c_str())
+                              : add_kept_line(line.data(), line.size());
+        if (added == -1)
             return -2;
+        if (added != 0) {
+            errno = ENOMEM;
+            return -1;
+        }
     }
     return std::ferror(in.get()) ? -1 : 0;
 }
@@ -252,8 +309,17 @@ int write_mlr_table()
 int write_name_table()
 {
     FILE *const out = name_table_out.out();
-    for (int i = 0; i < n_loaded_users; ++i)
-        std::fprintf(out, "%d %s\n", loaded[i].number, loaded[i].login);
+    if (name_table_marked)
+        std::fputs(byte_order_mark, out);
+    for (int i = 0; i < n_loaded_users; ++i) {
+        const name_entry &e = loaded[i];
+        if (e.kept_line)
+            std::fprintf(out, "%s\n", e.kept_line);
+        else if (reads_back_plain(e.login))
+            std::fprintf(out, "%d %s\n", e.number, e.login);
+        else
+            std::fprintf(out, "%d=\"%s\"\n", e.number, e.login);
+    }
     return name_table_out.commit();
 }
 

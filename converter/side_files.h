@@ -22,13 +22,15 @@ enum { NAME_TABLE_WAIT_SECONDS = 30 };
 
 // Opens the name table at path (symbolic links followed) for this run: takes the
 // run's lock on it, waiting up to NAME_TABLE_WAIT_SECONDS for another run that
-// holds it; loads it into loaded, one entry per line: each line (up to 999 bytes;
-// a longer one is taken in pieces) is read as "%d %[^\n]" would read it, a
-// trailing carriage return not being part of the login; a line of blanks only is
-// skipped, and every other line makes an entry, one that does not scan with number
-// 0 and an empty login. Logins are cut to 99 bytes, numbers clamped to the int
-// range. Then makes the new file that write_name_table() fills. A table not there
-// yet starts empty.
+// holds it; loads it into loaded, one entry per line: each line, whole, is read
+// as "%d %[^\n]" would read it, a trailing carriage return not being part of the
+// login, or, as write_name_table() writes a login that this would not give back,
+// as "<number>=\"<login>\"", the login being every byte between the first double
+// quote and the last. A UTF-8 byte order mark at the start of the file is no
+// part of the first line; a line of blanks only is skipped; a line that does not
+// begin with a number is kept as it stands, counting in the table's size. Logins
+// are kept whole, numbers clamped to the int range. Then makes the new file that
+// write_name_table() fills. A table not there yet starts empty.
 // Returns 0; -1 when the table exists but cannot be opened or read; -2 when it
 // holds more lines than the name table's capacity; -3 when no new file (or lock
 // file) can be made beside it, with errno telling why; -4 when another run still
@@ -60,8 +62,13 @@ int write_mlr_table();
 
 // Writes every entry of loaded in table order, "%d %s\n" each, to the file opened
 // by open_name_table() and puts it in place (the link stays when the table was
-// reached through one). Returns 0, or -1 when a write failed (the old table then
-// stays as it was, and no new file is left).
+// reached through one). A login that "%d %[^\n]" would not read back as it is
+// (one that begins with a blank or ends with a carriage return) is written
+// "%d=\"%s\"\n" instead, a form that no table written as "%d %s\n" holds; a kept
+// line is written as it stood, and a byte order mark that began the table begins
+// it again.
+// Returns 0, or -1 when a write failed (the old table then stays as it was, and no
+// new file is left).
 int write_name_table();
 
 } // namespace bridge

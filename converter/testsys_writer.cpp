@@ -92,8 +92,13 @@ int format_start_time(const char *start_text, char *out, size_t size)
 {
     std::time_t start = 0;
     std::tm t{};
-    if (start_seconds(start_text, &start) != 0 || !localtime_r(&start, &t) ||
-        std::strftime(out, size, "%Y/%m/%d %H:%M:%S", &t) == 0)
+    if (start_seconds(start_text, &start) != 0 || !localtime_r(&start, &t))
+        return -1;
+    // ejudge keeps a start as seconds since 1970 and writes its year in four
+    // digits; a moment the calendar carries outside those years (00.00.0000 is
+    // the 30th of November of the year -1) is no start it could take.
+    const long long year = t.tm_year + 1900LL;
+    if (year < 1970 || year > 9999 || std::strftime(out, size, "%Y/%m/%d %H:%M:%S", &t) == 0)
         return -1;
     return 0;
 }

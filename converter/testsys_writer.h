@@ -31,7 +31,8 @@ int elapsed_time(const char *start_text, int *elapsed);
 // Writes the moment of a start text (not empty, accepted by check_start_time()) as
 // ejudge writes a date and time, "YYYY/MM/DD hh:mm:ss", local time, into out
 // (at least 20 bytes; the calendar carries values out of their usual range).
-// Returns 0, or -1 when the moment is not a time the system can represent.
+// Returns 0, or -1 when the moment is not a time the system can represent or
+// falls outside the years 1970 to 9999 (out is then not to be used).
 int format_start_time(const char *start_text, char *out, size_t size);
 
 // Writes the testsys event log of the converter's tables to out, with the elapsed

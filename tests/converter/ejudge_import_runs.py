@@ -6,14 +6,20 @@ that ejudge's import takes whole, with the MLR table as the configuration's
 languages: for examples/contest.xml, for a log at full capacity from
 bench/gen_log.awk, and for a full log crowded into three contestants, two
 problems and one language, where many runs share a millisecond and repeat the
-run before them (so the raised nsec is used). The checker itself must refuse the
-default runlog and each of a table of damaged runlogs, so that a checker that
-lets everything through fails here too.
+run before them (so the raised nsec is used); and for random tcm logs, whose
+accepted TC submissions land on the TC twins of their problems, the last one
+among them (its twin is listed exactly when such a submission is on it), half
+of them with a random start time. The random logs are drawn from a seed printed on failure; QOR_SEED=<n> replays them.
+The checker itself must refuse the default runlog and each of a table of
+damaged runlogs, so that a checker that lets everything through fails here too.
 """
 import os
+import random
+import re
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ejudge_import_check import check  # noqa: E402
@@ -39,6 +45,58 @@ def generate(source, name, *settings):
                        stdout=out, check=True)
 
 
+def tcm_log(rng, name):
+    """A random log of a tcm contest: a few problems, languages and contestants,
+    submissions of every tcm kind (accepted and rejected TC ones among them, on the
+    last problem too) at random times, some in the same millisecond."""
+    n_problems = rng.randint(1, 5)
+    n_users = rng.randint(1, 6)
+    lines = ["<contestLog>", f"<contestType>{rng.choice(['tcm', 'TCM', 'Tcm'])}</contestType>",
+             "<duration>1:00:00</duration>",
+             '<language id="cpp" longName="C++"/>', '<language id="py" longName="Python"/>']
+    lines += [f'<user id="{u}" loginName="u{u}" displayedName="U{u}"/>'
+              for u in range(1, n_users + 1)]
+    lines += [f'<problem title="P{p}" longName="Problem {p}"/>' for p in range(1, n_problems + 1)]
+    times = [rng.randint(1, 3600000) for _ in range(rng.randint(0, 12))]
+    for _ in range(rng.randint(1, 40)):
+        when = rng.choice(times) if times and rng.random() < 0.3 else rng.randint(-5, 3600005)
+        kind = rng.choice(["", ' tcmSubmissionType="TC" tcmAccepted="true"',
+                           ' tcmSubmissionType="tc" tcmAccepted="TRUE"',
+                           ' tcmSubmissionType="TC" tcmAccepted="false"',
+                           ' tcmSubmissionType="TC"', ' tcmSubmissionType="ordinary"'])
+        problem = n_problems if rng.random() < 0.4 else rng.randint(1, n_problems)
+        lines.append(f'<submit userId="{rng.randint(1, n_users)}" contestTime="{when}" '
+                     f'problemTitle="P{problem}" verdict="{rng.choice(["OK", "WA", "RE", "TL"])}" '
+                     f'languageId="{rng.choice(["cpp", "py", "go"])}" '
+                     f'testNumber="{rng.randint(0, 9)}" score="{rng.randint(0, 100)}"{kind}/>')
+    lines.append("</contestLog>")
+    with open(name, "w") as out:
+        out.write("\n".join(lines) + "\n")
+    return n_problems
+
+
+def check_tcm_logs(prog, seed):
+    rng = random.Random(seed)
+    last_twins = 0
+    for attempt in range(200):
+        n_problems = tcm_log(rng, "tcm.xml")
+        # A start in any year that ejudge takes, values out of range carried over.
+        start = (f"{rng.randint(0, 32):02d}.{rng.randint(0, 13):02d}.{rng.randint(1971, 9998)},"
+                 f"{rng.randint(0, 24):02d}:{rng.randint(0, 60):02d}:{rng.randint(0, 60):02d}")
+        runlog, mlr = convert(prog, "tcm.xml", "-j", *(("-s", start) if attempt % 2 else ()))
+        refusal = check(runlog, mlr)
+        if refusal:
+            fail(f"tcm log {attempt} (QOR_SEED={seed}): {refusal}")
+        listed = len(re.findall(rb"<problem ", runlog))
+        on_last_twin = re.search(rb' prob_id="%d"' % (2 * n_problems), runlog) is not None
+        if listed != 2 * n_problems - 1 + on_last_twin:
+            fail(f"tcm log {attempt} (QOR_SEED={seed}): {listed} problems listed")
+        last_twins += on_last_twin
+    if last_twins < 20:
+        fail(f"only {last_twins} tcm logs had an accepted TC submission on the last problem "
+             f"(QOR_SEED={seed})")
+
+
 def main():
     prog, source = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     scratch = tempfile.TemporaryDirectory()
@@ -56,6 +114,7 @@ def main():
                  if b"<run " in line and not line.endswith(b'000000"/>'))
     if raised < 100:
         fail(f"the crowded log raised only {raised} nsec values")
+    check_tcm_logs(prog, int(os.environ.get("QOR_SEED", time.time_ns() % 1000000)))
 
     runlog, mlr = convert(prog, example, "-j")
     lines = runlog.decode("latin-1").splitlines(keepends=True)

@@ -74,7 +74,7 @@ int acm_print_header(contest *c)
         print_problem_heading(c->problem_table[i]);
         std::fputs("</th>", stdout);
     }
-    page_printf("<th class=\"stnd\">%s</th><th class=\"stnd\">Penalty</th>\n",
+    std::printf("<th class=\"stnd\">%s</th><th class=\"stnd\">Penalty</th>\n",
                 c->contest_type == CONTEST_ACM_SCORE ? "Score" : "Solved");
     std::puts("</tr>");
     return 0;

@@ -107,7 +107,7 @@ int cpr_print_header(contest *c)
                 ? p.cpr_score
                 : worth_scale * std::pow(p.n_solved + 1.0 + worth_offset, worth_exponent);
         print_problem_heading(p);
-        page_printf("<br><font size=\"1\">%.2lf</font></th>", worth);
+        std::printf("<br><font size=\"1\">%.2lf</font></th>", worth);
     }
     std::puts("<th class=\"stnd\">Total</th>");
     std::puts("</tr>");

@@ -1,29 +1,19 @@
-// web/page_printf_private.h - printf for the pages of lib/web, without its cost.
+// web/page_printf_private.h - the numbers of the standings tables, without
+// printf's cost.
 //
-// A standings page formats tens of thousands of small numbers. page_printf()
-// prints exactly what std::printf() prints for the same format and arguments, but
-// does the conversions the tables use itself: %d, %i and %u (also with l or ll)
-// with a "0" or "-" flag and a width, %s and %c without a width or precision, %%,
-// and %f or %lf with a precision of 0 to 4 and nothing else. At the first other
-// conversion, and at a real number that is not finite or is 10^13 or more in
-// magnitude, or a null %s text, the rest of the format goes to vsnprintf() as it
-// stands with the arguments left. So every format and argument give what printf()
-// gives.
-//
-// Where a piece of markup is written once per table cell, even that walk of the
-// format costs more than the conversions: the row printers append the pieces
-// themselves to a page_text, with the typed appenders below, each of which appends
-// exactly what printf() prints for its one conversion.
+// A standings page writes tens of thousands of small numbers, one or more per
+// table cell. The row printers append their pieces to a page_text with the typed
+// appenders below, each of which appends exactly what printf() prints for its one
+// conversion; the few numbers written once per page or per problem go through
+// printf() itself.
 #pragma once
 
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <cstdarg>
 #include <cstddef>
 #include <cstring>
 #include <memory>
-#include <string>
 #include <type_traits>
 
 // A growing text buffer whose appends are inlined: the rows of a standings page
@@ -105,15 +95,6 @@ class page_text
     char *end_;
     char *limit_;
 };
-
-// Prints on standard output what std::printf(format, ...) prints. Returns the
-// number of bytes printed, or -1 when standard output fails (what was printed
-// before stays printed).
-int page_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
-
-// Appends to out what std::printf(format, ...) would print. Returns the number of
-// bytes appended.
-int page_format(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
 // The appenders of numbers below write the numbers of a standings table inline,
 // and leave the others to the functions of page_printf.cpp in page_put_detail.

@@ -41,7 +41,7 @@ void print_elimination_line(const contest *c)
     if (next <= elapsed)
         next += ((elapsed - waiting) / period + 1) * period;
     const long long seconds = next - elapsed + static_cast<long long>(c->tsc_skip) * period;
-    page_printf("<p><center>Next elimination in <b>%lld</b> seconds</center></p>\n", seconds);
+    std::printf("<p><center>Next elimination in <b>%lld</b> seconds</center></p>\n", seconds);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// page_printf_test.cpp - the pages' printf against the C library's, byte for byte.
+// page_printf_test.cpp - the table appenders against the C library's printf, byte for byte.
 #include "web/page_printf_private.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "support/test_files.h"
-
 namespace
 {
 
@@ -26,14 +24,6 @@ template <typename... Args> std::string c_library(const char *format, Args... ar
     std::snprintf(&out[0], out.size(), format, args...);
     out.resize(static_cast<size_t>(n));
     return out;
-}
-
-template <typename... Args> std::string ours(const char *format, Args... args)
-{
-    std::string out = "before:";
-    const int n = page_format(out, format, args...);
-    EXPECT_EQ(out.size() - 7, static_cast<size_t>(n)) << format;
-    return out.substr(7);
 }
 
 // Doubles that printing gets wrong first: ties of every precision, their
@@ -94,86 +84,6 @@ std::vector<double> hard_doubles()
     xs.push_back(std::numeric_limits<double>::quiet_NaN());
     xs.push_back(std::numeric_limits<double>::max());
     return xs;
-}
-
-TEST(PagePrintf, RealNumbersAsTheCLibraryPrintsThem)
-{
-    const char *const formats[] = {"%.2f", "%.2lf", "%.0f",  "%.1f",   "%.3f",  "%.4f", "%.5f",
-                                   "%f",   "%.f",   "%8.2f", "%-8.2f", "%+.2f", "%e",   "%g"};
-    for (const double x : hard_doubles())
-        for (const char *const format : formats)
-            ASSERT_EQ(c_library(format, x), ours(format, x)) << format << " of " << x;
-}
-
-TEST(PagePrintf, RealNumbersFollowTheRoundingMode)
-{
-    const int modes[] = {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO, FE_TONEAREST};
-    for (const int mode : modes) {
-        ASSERT_EQ(0, std::fesetround(mode));
-        for (const double x : {0.125, -0.125, 2.675, -2.675, 0.001, -0.001, 1.0 / 3})
-            for (const char *const format : {"%.2f", "%.0f", "%.4f"})
-                EXPECT_EQ(c_library(format, x), ours(format, x)) << format << " of " << x;
-    }
-}
-
-TEST(PagePrintf, IntegersAsTheCLibraryPrintsThem)
-{
-    const long long values[] = {0,         1,         -1,        7,           -7,
-                                59,        60,        99,        100,         -100,
-                                3599,      36000,     123456789, INT_MAX,     INT_MIN,
-                                LLONG_MAX, LLONG_MIN, 1LL << 40, -(1LL << 40)};
-    const char *const int_formats[] = {"%d",   "%02d", "%03d",  "%2d", "%-4d", "%-04d",
-                                       "%i",   "%u",   "%05u",  "%x",  "%+d",  "% d",
-                                       "%.3d", "%10d", "%070d", "%*d"};
-    for (const long long v : values) {
-        const int i = static_cast<int>(v);
-        for (const char *const format : int_formats) {
-            if (std::strcmp(format, "%*d") == 0)
-                ASSERT_EQ(c_library(format, 6, i), ours(format, 6, i)) << v;
-            else
-                ASSERT_EQ(c_library(format, i), ours(format, i)) << format << " of " << v;
-        }
-        ASSERT_EQ(c_library("%ld|%lu", static_cast<long>(v), static_cast<unsigned long>(v)),
-                  ours("%ld|%lu", static_cast<long>(v), static_cast<unsigned long>(v)));
-        ASSERT_EQ(c_library("%lld %5lld %-3lld", v, v, v), ours("%lld %5lld %-3lld", v, v, v));
-    }
-}
-
-TEST(PagePrintf, TextsCharactersAndWholeFormats)
-{
-    // hidden from the compiler, which would warn that "%s" is given a null text
-    const char *volatile null_text = nullptr;
-    EXPECT_EQ(c_library("%s", null_text), ours("%s", null_text));
-    EXPECT_EQ(c_library("[%s|%c|%%|%5s|%-5s|%.2s]", "ab", 'x', "ab", "ab", "abc"),
-              ours("[%s|%c|%%|%5s|%-5s|%.2s]", "ab", 'x', "ab", "ab", "abc"));
-    EXPECT_EQ("plain text", ours("plain text"));
-    EXPECT_EQ("", ours(""));
-    // a row of the tables, and the rest of a format after a conversion done elsewhere
-    const char *const cell = "<td class=\"%s\" title=\"%.2f for %d submit(s) * %.2lf * X; "
-                             "X=%.2lf\"><center>%02d:%02d";
-    EXPECT_EQ(c_library(cell, "opener", 1.2f, 3, 0.995, 4946.0874432487, 4, 59),
-              ours(cell, "opener", 1.2f, 3, 0.995, 4946.0874432487, 4, 59));
-    EXPECT_EQ(c_library("%d %x %s %.2f %d", 1, 255u, "z", 2.675, -3),
-              ours("%d %x %s %.2f %d", 1, 255u, "z", 2.675, -3));
-    EXPECT_EQ(c_library("%.2f %s %d", 1e300, "after a long number", 5),
-              ours("%.2f %s %d", 1e300, "after a long number", 5));
-    const std::string long_text(5000, 'q');
-    EXPECT_EQ(c_library("%d%s%d", 1, long_text.c_str(), 2),
-              ours("%d%s%d", 1, long_text.c_str(), 2));
-    EXPECT_EQ(c_library("%x%s", 1u, long_text.c_str()), ours("%x%s", 1u, long_text.c_str()));
-}
-
-TEST(PagePrintf, PrintsOnStandardOutputInOrder)
-{
-    const std::string long_text(5000, 'w');
-    const std::string printed = qor_test::stdout_of([&] {
-        std::fputs("<a>", stdout);
-        EXPECT_EQ(8, page_printf("%d:%02d %s", 12, 5, "tx"));
-        std::fputs("<b>", stdout);
-        EXPECT_EQ(5003, page_printf("%s%.1f", long_text.c_str(), 0.25));
-        page_printf("%x|%.2f", 10u, 0.125);
-    });
-    EXPECT_EQ("<a>12:05 tx<b>" + long_text + "0.2a|0.12", printed);
 }
 
 // What append appends to a page_text that holds some text already.

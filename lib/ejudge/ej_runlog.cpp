@@ -4,9 +4,10 @@
 // against the few element shapes the runlog uses (the header start tag, a name
 // with its text, and the self-closing user, problem, language and run items).
 // Elements are recognised wherever they stand, in file order, so the enclosing
-// lists are not needed. Everything that would break the record's invariants is
-// refused here: ids outside their id tables, full tables, and runs that refer to a
-// user, problem or language the runlog has not declared.
+// lists are not needed; only the runlog's own start and end tags must frame the
+// file (runlog_frame), or the file is a runlog cut short or none at all. Everything that would
+// break the record's invariants is refused here: ids outside their id tables, full tables, and runs
+// that refer to a user, problem or language the runlog has not declared.
 //
 // The file is read in large blocks and cut into the lines fgets() with a
 // 1000-byte buffer would give (a longer line comes in pieces of 999 bytes). Nearly
@@ -747,6 +748,48 @@ class runlog_lines
     std::string saved_;
 };
 
+// Whether the elements of a file make one whole runlog: the first is the runlog
+// start tag and the last the end tag that closes it (or the first is a self-closing
+// runlog tag and nothing follows). Declarations and comments ("<?...", "<!...") and
+// lines that are no tag do not count. A tag line the scanner could not complete is
+// an element of another kind: a file cut inside its closing tag is not whole.
+class runlog_frame
+{
+  public:
+    // An element other than the runlog's own tags: a run or user read in place.
+    void element()
+    {
+        if (root_ == unknown)
+            root_ = other;
+        closed_ = false;
+    }
+    // The line the scanner read last; parsed is what parse_xml_tag returned for it.
+    void scanned(int parsed)
+    {
+        const int kind = cur_xml_line.kind;
+        if (kind == XML_NOT_TAG)
+            return;
+        const char *const name = cur_xml_line.name;
+        if (parsed == 0 && (name[0] == '?' || name[0] == '!'))
+            return;
+        const bool runlog_tag = parsed == 0 && std::strcmp(name, "runlog") == 0;
+        if (root_ == unknown) {
+            root_ = runlog_tag && kind != XML_CLOSE ? runlog : other;
+            closed_ = root_ == runlog && kind == XML_SELF_CLOSE;
+            return;
+        }
+        closed_ = root_ == runlog && runlog_tag && kind == XML_CLOSE;
+    }
+    bool whole() const
+    {
+        return root_ == runlog && closed_;
+    }
+
+  private:
+    enum { unknown, runlog, other } root_ = unknown;
+    bool closed_ = false;
+};
+
 // Notes in ej_too_large the first kind of entry that did not fit, in the order
 // runs, users, problems, languages.
 void note_overflow(const contest *c, const overflow_count &over)
@@ -836,15 +879,16 @@ int qor_read_ej_ext(contest *c, const char *path)
     std::fflush(nullptr);
     ej_too_large = {nullptr, 0, 0};
     if (!c || !path)
-        return -1;
+        return EJ_RUNLOG_UNREADABLE;
     file_ptr in(std::fopen(path, "r"));
     if (!in)
-        return -1;
+        return EJ_RUNLOG_UNREADABLE;
     if (c->root_dir[0] == '\0')
         init_contest(c);
 
     overflow_count over;
     run_shape shape;
+    runlog_frame frame;
     runlog_lines lines(in.get());
     const char *piece = nullptr;
     size_t piece_len = 0;
@@ -856,6 +900,7 @@ int qor_read_ej_ext(contest *c, const char *path)
         run_attrs plain;
         if (const size_t n = room > 0 ? plain_run(window, room, plain, shape) : 0) {
             lines.take_in_place(n);
+            frame.element();
             read_run(c, over, plain);
             continue;
         }
@@ -865,6 +910,7 @@ int qor_read_ej_ext(contest *c, const char *path)
         if (const size_t n =
                 room > 0 ? plain_user(window, room, &user_id, &user_name, &user_name_len) : 0) {
             lines.take_in_place(n);
+            frame.element();
             char name[sizeof c->user_table[0].name];
             copy_field_n(name, user_name, user_name_len);
             add_user(c, over, user_id, name);
@@ -875,7 +921,7 @@ int qor_read_ej_ext(contest *c, const char *path)
         lines.catch_up_scanner();
         lines.copy(piece, piece_len, line);
         norm(line);
-        parse_xml_tag(line);
+        frame.scanned(parse_xml_tag(line));
         // nearly every line is a run: it is looked for first
         if (check_xml_tag("run") == XML_SELF_CLOSE) {
             read_run(c, over, run_attrs::of_current_line());
@@ -894,8 +940,9 @@ int qor_read_ej_ext(contest *c, const char *path)
         }
     }
     lines.catch_up_scanner();
-    if (!over.any())
-        return 0;
-    note_overflow(c, over);
-    return -2;
+    if (over.any())
+        note_overflow(c, over);
+    if (!frame.whole())
+        return EJ_RUNLOG_NOT_WHOLE;
+    return over.any() ? EJ_RUNLOG_TOO_LARGE : EJ_RUNLOG_READ;
 }

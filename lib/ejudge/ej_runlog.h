@@ -22,6 +22,17 @@
 
 struct contest;
 
+// Results of qor_read_ej_ext, and of ej_read_problemset (ejudge/contest_load.h),
+// which passes on the runlog's.
+enum {
+    EJ_RUNLOG_READ = 0,        // the whole runlog was read
+    EJ_RUNLOG_UNREADABLE = -1, // it cannot be opened (or an argument is null)
+    EJ_RUNLOG_TOO_LARGE = -2,  // it holds more than a contest record can
+    EJ_RUNLOG_NOT_WHOLE = -3   // it is no whole runlog: its first element is not the
+                               // runlog start tag, or its last one not the end tag
+                               // that closes it
+};
+
 // What the last qor_read_ej_ext or ej_read_problemset (ejudge/contest_load.h)
 // found too large for a contest record: `what` names the kind of entry ("runs",
 // "users", "problems" or "languages"), `count` how many the files hold and
@@ -79,10 +90,19 @@ int ej_time_convert(const char *text);
 //     run id (archive_run), from which ej_source_path and ej_report_path build the
 //     paths of its archived source and report.
 // Missing numeric attributes count as 0.
-// Returns 0 when the file was read; -1 when it cannot be opened or c or path is
-// null (no message, c is unchanged); -2 when the file holds more than the record
-// can (no message; ej_too_large says what): c then holds only part of the contest
-// and must not be shown as its standings.
+//   - a whole runlog begins with its `<runlog ...>` start tag and ends with the
+//     `</runlog>` line that closes it (a self-closing `<runlog .../>` is whole by
+//     itself); declarations and comments (`<?...`, `<!...`) may stand anywhere, and
+//     lines that are no tag are passed over. ejudge replaces its runlog by renaming
+//     a new file over it, so a runlog cut short, an empty file, a directory and a
+//     file of another kind in its place are no runlog to show.
+// Returns EJ_RUNLOG_READ (0) when the whole runlog was read; EJ_RUNLOG_UNREADABLE
+// (-1) when it cannot be opened or c or path is null (no message, c is unchanged);
+// EJ_RUNLOG_NOT_WHOLE (-3) when the file is no whole runlog; EJ_RUNLOG_TOO_LARGE
+// (-2) when the whole runlog holds more than the record can (no message;
+// ej_too_large says what, for a file that is no whole runlog too). After -3 and -2
+// c holds what the file gave, only part of the contest, and must not be shown as
+// its standings.
 int qor_read_ej_ext(contest *c, const char *path);
 
 // Writes the path of submission k's archived source into dst: at most size - 1

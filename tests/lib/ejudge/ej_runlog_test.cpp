@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "contest/contest.h"
 #include "core/field_copy.h"
 #include "core/tracked_mem.h"
@@ -65,8 +67,16 @@ class EjRunlog : public testing::Test
         return path;
     }
 
-    // Reads text as a runlog into c_.
+    // Reads the lines of text as a whole runlog into c_: after "<runlog>" unless text
+    // begins with a runlog start tag of its own, and before "</runlog>".
     int read_text(const std::string &text)
+    {
+        const bool has_head = text.compare(0, 7, "<runlog") == 0;
+        return read_file(std::string(has_head ? "" : "<runlog>\n") + text + "</runlog>\n");
+    }
+
+    // Reads text, as it stands, as the runlog file into c_.
+    int read_file(const std::string &text)
     {
         return qor_read_ej_ext(c_, write(text).c_str());
     }
@@ -526,6 +536,12 @@ TEST_F(EjRunlog, TablesStopAtTheirCapacity)
     EXPECT_STREQ("runs", ej_too_large.what);
     EXPECT_EQ(MAX_SUBMITS + 1, ej_too_large.count);
     EXPECT_EQ(MAX_SUBMITS, ej_too_large.limit);
+
+    // cut short, the same lines are no runlog at all, though what overflowed is noted
+    init_contest(c_);
+    EXPECT_EQ(EJ_RUNLOG_NOT_WHOLE, read_file("<runlog>\n" + text));
+    ASSERT_NE(nullptr, ej_too_large.what);
+    EXPECT_STREQ("runs", ej_too_large.what);
 }
 
 TEST_F(EjRunlog, ConfiguredProblemsBindByLongName)
@@ -637,6 +653,74 @@ TEST_F(EjRunlog, UnreadableFileLeavesTheContestAlone)
     EXPECT_EQ(1, c_->user_count);
 }
 
+// ejudge renames a new runlog over the old one: a file read at the wrong moment or
+// broken is cut short, and a file of another kind may stand in its place. Only a
+// whole runlog is read as one; the others give what they hold, and say they are none.
+TEST_F(EjRunlog, OnlyAWholeRunlogIsOne)
+{
+    struct whole_case {
+        const char *name;
+        std::string text;
+        int result;
+        int users, runs;
+    };
+    const std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
+                             "<runlog contest_id=\"5\" duration=\"18000\">\n";
+    const std::string users = "<users>\n  <user id=\"1\" name=\"u1\"/>\n"
+                              "  <user id=\"2\" name=\"u2\"/>\n";
+    const std::string runs = std::string("</users>\n") + declarations + "<runs>\n" +
+                             run_line("status=\"OK\"") + run_line("status=\"WA\"");
+    const whole_case cases[] = {
+        {"whole", head + users + runs + "</runs>\n</runlog>\n", EJ_RUNLOG_READ, 2, 2},
+        {"blanks and a comment after the end",
+         head + users + "</users>\n</runlog>\n\n  \t\n<!-- by ejudge -->\n", EJ_RUNLOG_READ, 2, 0},
+        {"no declaration, no line feed at the end", "<runlog>\n" + users + "</runlog>",
+         EJ_RUNLOG_READ, 2, 0},
+        {"a comment before the start", "<!-- by ejudge -->\n<runlog>\n" + users + "</runlog>\n",
+         EJ_RUNLOG_READ, 2, 0},
+        {"a self-closing runlog", head.substr(0, head.size() - 2) + "/>\n", EJ_RUNLOG_READ, 0, 0},
+        {"cut after a user line", head + users, EJ_RUNLOG_NOT_WHOLE, 2, 0},
+        {"cut after a run line", head + users + runs, EJ_RUNLOG_NOT_WHOLE, 2, 2},
+        {"cut inside the end tag", head + users + "</users>\n</runl", EJ_RUNLOG_NOT_WHOLE, 2, 0},
+        {"cut before the end tag's '>'", head + users + "</users>\n</runlog", EJ_RUNLOG_NOT_WHOLE,
+         2, 0},
+        {"an element after the end",
+         head + users + "</users>\n</runlog>\n<user id=\"3\" name=\"u3\"/>\n", EJ_RUNLOG_NOT_WHOLE,
+         3, 0},
+        {"a run after the end", head + users + runs + "</runs>\n</runlog>\n" + run_line(""),
+         EJ_RUNLOG_NOT_WHOLE, 2, 3},
+        {"empty", "", EJ_RUNLOG_NOT_WHOLE, 0, 0},
+        {"only blanks", "\n \n", EJ_RUNLOG_NOT_WHOLE, 0, 0},
+        {"only the declaration", "<?xml version=\"1.0\" ?>\n", EJ_RUNLOG_NOT_WHOLE, 0, 0},
+        {"the lines without their start", users + "</users>\n</runlog>\n", EJ_RUNLOG_NOT_WHOLE, 2,
+         0},
+        {"a user read in place first", "<user id=\"1\" name=\"u1\"/>\n</runlog>\n",
+         EJ_RUNLOG_NOT_WHOLE, 1, 0},
+        {"an end tag alone", "</runlog>\n", EJ_RUNLOG_NOT_WHOLE, 0, 0},
+        {"a runlog inside another element", "<contest>\n<runlog>\n" + users + "</runlog>\n",
+         EJ_RUNLOG_NOT_WHOLE, 2, 0},
+        {"an error page", "<html>\n<body>Service unavailable</body>\n</html>\n",
+         EJ_RUNLOG_NOT_WHOLE, 0, 0},
+        {"serve.cfg", "contest_time = 300\n\n[problem]\nshort_name = \"A\"\n", EJ_RUNLOG_NOT_WHOLE,
+         0, 0},
+    };
+    for (const auto &w : cases) {
+        SCOPED_TRACE(w.name);
+        init_contest(c_);
+        EXPECT_EQ(w.result, read_file(w.text));
+        EXPECT_EQ(w.users, c_->user_count);
+        EXPECT_EQ(w.runs, c_->submit_count);
+    }
+}
+
+TEST_F(EjRunlog, DirectoryInPlaceOfTheRunlogIsNone)
+{
+    const std::string dir = dir_ + "/external.xml";
+    ASSERT_EQ(0, mkdir(dir.c_str(), 0755));
+    EXPECT_EQ(EJ_RUNLOG_NOT_WHOLE, qor_read_ej_ext(c_, dir.c_str()));
+    EXPECT_EQ(0, c_->user_count);
+}
+
 TEST_F(EjRunlog, IgnoresElementsOfOtherShapes)
 {
     ASSERT_EQ(0, read_text(std::string(declarations) +
@@ -673,7 +757,8 @@ TEST_F(EjRunlog, SurvivesArbitraryBytes)
         "\x80",        "\xff",
         "\0",          "=",
     };
-    ASSERT_EQ(0, read_text(qor_test::random_text(pieces, 200000, 12345)));
+    const int read = read_file(qor_test::random_text(pieces, 200000, 12345));
+    EXPECT_TRUE(read == EJ_RUNLOG_READ || read == EJ_RUNLOG_NOT_WHOLE) << read;
     EXPECT_LE(c_->user_count, MAX_USERS);
     EXPECT_LE(c_->problem_count, MAX_PROBLEMS);
     EXPECT_LE(c_->language_count, MAX_LANGUAGES);
@@ -690,7 +775,8 @@ TEST_F(EjRunlog, SurvivesArbitraryBytes)
 // runs: each random line is read once as it stands and once with the blank after
 // "<run" turned into a tab, which the scanner takes as the same line but which is
 // never read in place. Some lines are in the plain shape, most are near it; the
-// runlog spans several read blocks and holds lines longer than a line buffer.
+// runlog spans several read blocks and holds lines longer than a line buffer. The
+// lines stand alone, no whole runlog, so that the last of them is the file's last.
 TEST_F(EjRunlog, RunLinesReadInPlaceAsTheScannerReadsThem)
 {
     const char *const pieces[] = {
@@ -759,7 +845,7 @@ TEST_F(EjRunlog, RunLinesReadInPlaceAsTheScannerReadsThem)
         const std::string *const texts[2] = {&as_written, &scanned};
         for (int t = 0; t < 2; t++) {
             init_contest(c_);
-            ASSERT_EQ(0, read_text(*texts[t] + last));
+            ASSERT_EQ(EJ_RUNLOG_NOT_WHOLE, read_file(*texts[t] + last));
             runs[t].assign(c_->submit_table, c_->submit_table + c_->submit_count);
             for (int id = -1; id <= 12; id++)
                 starts[t].push_back(starttime[id]);
@@ -777,7 +863,8 @@ TEST_F(EjRunlog, RunLinesReadInPlaceAsTheScannerReadsThem)
 // User lines: each random line is read once as it stands and once with the blank
 // after "<user" turned into a tab, which the scanner takes as the same line but
 // which is never read in place. Most lines are in the plain shape or near it; the
-// users, their names and the scanner's last line must come out the same.
+// users, their names and the scanner's last line must come out the same. The lines
+// stand alone, as in the test of run lines above.
 TEST_F(EjRunlog, UserLinesReadInPlaceAsTheScannerReadsThem)
 {
     const char *const name_pieces[] = {
@@ -813,7 +900,7 @@ TEST_F(EjRunlog, UserLinesReadInPlaceAsTheScannerReadsThem)
         const std::string *const texts[2] = {&as_written, &scanned};
         for (int t = 0; t < 2; t++) {
             init_contest(c_);
-            ASSERT_EQ(0, read_text(*texts[t] + last));
+            ASSERT_EQ(EJ_RUNLOG_NOT_WHOLE, read_file(*texts[t] + last));
             for (int k = 0; k < c_->user_count; k++)
                 users[t].emplace_back(c_->user_table[k].id, c_->user_table[k].name);
             ends[t] = cur_xml_line;

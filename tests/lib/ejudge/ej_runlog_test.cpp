@@ -634,6 +634,62 @@ TEST_F(EjRunlog, ProblemNamesAreCutToTheirFields)
     EXPECT_EQ(99u, std::strlen(c_->problem_table[0].long_name));
 }
 
+// A line longer than the line buffer is read as a whole, whatever its kind: its
+// element stays, with every attribute after the long one, and each value is cut to
+// its field as a short line's is.
+TEST_F(EjRunlog, LongLinesAreReadWholeAndCutToTheirFields)
+{
+    const std::string n3000(3000, 'n');
+    const std::string blanks(5000, ' ');
+    const std::string text =
+        "<runlog note=\"" + std::string(2000, 'x') + "\" contest_id=\"5\" duration=\"18000\">\n" +
+        "<name>" + std::string(3000, 'c') + "</name>\n" +
+        // past the window; past a whole read block; the name after a long one
+        "<user id=\"1\" name=\"" + n3000 + "\"/>\n" + "<user name=\"" + std::string(40000, 'h') +
+        "\" id=\"2\"/>\n" + "<user id=\"3\"" + blanks + "name=\"Blanks\"" + blanks + "/>\n" +
+        // a backslash where the value is cut must not hide its closing quote
+        "<user id=\"4\" name=\"" + std::string(1000, 'b') + "\\" + std::string(500, 'b') +
+        "\"/>\n" + "<user id=\"5\" " + std::string(3000, 'a') +
+        "=\"x\" name=\"After a long attribute\"/>\n" + "<problem long_name=\"" + n3000 +
+        "\" id=\"1\" short_name=\"A\"/>\n" + "<language id=\"2\" short_name=\"g++\" long_name=\"" +
+        n3000 + "\"/>\n" + "<run sha1=\"" + std::string(2000, 'f') +
+        "\" run_id=\"7\" time=\"60\" status=\"OK\" user_id=\"2\" prob_id=\"1\" lang_id=\"2\"/>\n" +
+        "<run run_id=\"8\" time=\"90\" status=\"WA\" user_id=\"1\" prob_id=\"1\" lang_id=\"2\" "
+        "test=\"3\"/>" +
+        blanks + "\n";
+    ASSERT_EQ(0, read_text(text));
+    EXPECT_EQ(5, c_->contest_id);
+    EXPECT_EQ(18000, c_->duration);
+    EXPECT_EQ(std::string(sizeof c_->name - 1, 'c'), c_->name);
+
+    const size_t name_field = sizeof c_->user_table[0].name - 1;
+    const std::pair<int, std::string> users[] = {
+        {1, std::string(name_field, 'n')}, {2, std::string(name_field, 'h')}, {3, "Blanks"},
+        {4, std::string(name_field, 'b')}, {5, "After a long attribute"},
+    };
+    ASSERT_EQ(static_cast<int>(std::size(users)), c_->user_count);
+    for (int i = 0; i < c_->user_count; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(users[i].first, c_->user_table[i].id);
+        EXPECT_EQ(users[i].second, c_->user_table[i].name);
+    }
+    ASSERT_EQ(1, c_->problem_count);
+    EXPECT_EQ(0, c_->problem_by_id[1]);
+    EXPECT_STREQ("A", c_->problem_table[0].short_name);
+    EXPECT_EQ(std::string(sizeof c_->problem_table[0].long_name - 1, 'n'),
+              c_->problem_table[0].long_name);
+    ASSERT_EQ(1, c_->language_count);
+    EXPECT_EQ(std::string(sizeof c_->language_table[0].long_name - 1, 'n'),
+              c_->language_table[0].long_name);
+    ASSERT_EQ(2, c_->submit_count);
+    EXPECT_EQ(7, c_->submit_table[0].run_id);
+    EXPECT_EQ(2, c_->submit_table[0].user_id);
+    EXPECT_EQ(ST_OK, c_->submit_table[0].status);
+    EXPECT_EQ(8, c_->submit_table[1].run_id);
+    EXPECT_EQ(ST_WA, c_->submit_table[1].status);
+    EXPECT_EQ(3, c_->submit_table[1].test);
+}
+
 TEST_F(EjRunlog, ResetsOnlyAContestWithoutDirectory)
 {
     contest_add_user(c_, 99, "kept?");

@@ -34,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "contest/contest.h"
 #include "core/field_copy.h"
@@ -114,14 +115,84 @@ char base32_digit(int v)
     return static_cast<char>(v < 10 ? '0' + v : 'A' + (v - 10));
 }
 
-// "<root>/<contest>/var/archive/<kind>/D/D/D/%06d" for run_id >= 0.
-std::string archive_path(const char *kind, int contest_id, int run_id)
+// Where the runs of a runlog have their archive: ejudge keeps a contest's runlog
+// and its run archive in the same contest directory, as var/status/dir/external.xml
+// and var/archive. A runlog that stands elsewhere names its contest in its header,
+// whose directory <ejudge_contests_path>/<contest> then holds the archive.
+struct archive_home {
+    bool beside_runlog; // the archive is in dir, the directory of the runlog read
+    std::string dir;
+    int contest; // else the header's contest number
+};
+
+// The homes of the runs read, process-wide like the runs' records, which keep the
+// index of theirs in archive_contest (a run merged into another contest takes it
+// along). Each home is listed once.
+std::vector<archive_home> archive_homes;
+
+// The index of the home of a runlog's archive (dir when beside_runlog, else the
+// contest), listed first if it is new.
+int archive_home_index(bool beside_runlog, const std::string &dir, int contest)
 {
+    for (size_t i = 0; i < archive_homes.size(); ++i) {
+        const archive_home &h = archive_homes[i];
+        if (h.beside_runlog == beside_runlog &&
+            (beside_runlog ? h.dir == dir : h.contest == contest))
+            return static_cast<int>(i);
+    }
+    archive_homes.push_back({beside_runlog, beside_runlog ? dir : std::string(), contest});
+    return static_cast<int>(archive_homes.size() - 1);
+}
+
+// The home of the runs of the runlog being read: the directory of the contest that
+// holds it, when its path is "<dir>/var/status/dir/external.xml"; else the header's
+// contest, as the header reads when the run is read.
+class run_archive
+{
+  public:
+    explicit run_archive(const char *runlog_path)
+    {
+        static const char tail[] = "/var/status/dir/external.xml";
+        const size_t n = std::strlen(runlog_path);
+        beside_runlog_ =
+            n >= sizeof tail - 1 && std::strcmp(runlog_path + n - (sizeof tail - 1), tail) == 0;
+        if (beside_runlog_)
+            dir_.assign(runlog_path, n - (sizeof tail - 1));
+    }
+    // The index of the home, for a run of the runlog whose header gave contest_id.
+    int home(int contest_id)
+    {
+        if (index_ < 0 || (!beside_runlog_ && contest_id != contest_)) {
+            contest_ = contest_id;
+            index_ = archive_home_index(beside_runlog_, dir_, contest_id);
+        }
+        return index_;
+    }
+
+  private:
+    bool beside_runlog_ = false;
+    std::string dir_;
+    int contest_ = 0;
+    int index_ = -1;
+};
+
+// "<home>/var/archive/<kind>/D/D/D/%06d" for run_id >= 0, home the directory of the
+// archive home with this index; "" for an index that names no home.
+std::string archive_path(const char *kind, int home, int run_id)
+{
+    if (home < 0 || static_cast<size_t>(home) >= archive_homes.size())
+        return "";
+    const archive_home &h = archive_homes[static_cast<size_t>(home)];
     char run[16];
     std::snprintf(run, sizeof run, "%06d", run_id);
-    std::string path(ejudge_contests_path);
-    path += '/';
-    path += std::to_string(contest_id);
+    std::string path;
+    if (h.beside_runlog) {
+        path = h.dir;
+    } else {
+        path = ejudge_contests_path;
+        path += '/';
+        path += std::to_string(h.contest);
+    }
     path += "/var/archive/";
     path += kind;
     path += '/';
@@ -607,7 +678,7 @@ size_t plain_user(const char *line, size_t room, bool file_end, int *id, const c
 // Inlined where runs are read: the call per run, with the registers it saves and
 // restores, cost about 7 percent of reading one.
 __attribute__((always_inline)) inline void read_run(contest *c, overflow_count &over,
-                                                    const run_attrs &attrs)
+                                                    run_archive &archive, const run_attrs &attrs)
 {
     const int user_id = attrs.number(run_attrs::user_id);
 
@@ -646,7 +717,7 @@ __attribute__((always_inline)) inline void read_run(contest *c, overflow_count &
         s.test++;
     s.prob_id = prob_id;
     s.lang_id = lang_id;
-    s.archive_contest = c->contest_id;
+    s.archive_contest = archive.home(c->contest_id);
     s.archive_run = run_id;
     s.archive_report = 1;
     c->submit_count++;
@@ -1005,6 +1076,7 @@ int qor_read_ej_ext(contest *c, const char *path)
     overflow_count over;
     run_shape shape;
     runlog_frame frame;
+    run_archive archive(path);
     runlog_lines lines(in.get());
     const char *next = nullptr;
     size_t next_len = 0;
@@ -1018,7 +1090,7 @@ int qor_read_ej_ext(contest *c, const char *path)
         if (const size_t n = room > 0 ? plain_run(window, room, file_end, plain, shape) : 0) {
             lines.take_in_place(n);
             frame.element();
-            read_run(c, over, plain);
+            read_run(c, over, archive, plain);
             continue;
         }
         int user_id = 0;
@@ -1042,7 +1114,7 @@ int qor_read_ej_ext(contest *c, const char *path)
         frame.scanned(parse_xml_tag(line));
         // nearly every line is a run: it is looked for first
         if (check_xml_tag("run") == XML_SELF_CLOSE) {
-            read_run(c, over, run_attrs::of_current_line());
+            read_run(c, over, archive, run_attrs::of_current_line());
         } else if (check_xml_tag("name") == XML_OPEN_TEXT) {
             char name[sizeof c->name];
             if (get_tag_value(name, sizeof name))

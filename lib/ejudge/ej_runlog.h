@@ -86,9 +86,10 @@ int ej_time_convert(const char *text);
 //     record's capacity (contest/contest.h) are not stored, but the whole file is
 //     still read and counted, and the first kind that did not fit is noted in
 //     ej_too_large.
-//   - each run keeps the contest number of the header (archive_contest) and its
-//     run id (archive_run), from which ej_source_path and ej_report_path build the
-//     paths of its archived source and report.
+//   - each run keeps where its runlog's run archive is (archive_contest, an index
+//     into a process-wide list of archives) and its run id (archive_run), from
+//     which ej_source_path and ej_report_path build the paths of its archived
+//     source and report.
 // Missing numeric attributes count as 0.
 //   - a whole runlog begins with its `<runlog ...>` start tag and ends with the
 //     `</runlog>` line that closes it (a self-closing `<runlog .../>` is whole by
@@ -108,9 +109,12 @@ int qor_read_ej_ext(contest *c, const char *path);
 // Writes the path of submission k's archived source into dst: at most size - 1
 // characters, then a zero byte (nothing when size is 0). The path is the one
 // given to add_submit_body, else for a run read from a runlog (or merged from
-// one) "<ejudge_contests_path>/<contest>/var/archive/runs/D/D/D/%06d" with the
-// contest number of its runlog and its run id, D the run id's base-32 digits (run
-// id / 32768, / 1024, / 32, each mod 32, written 0-9A-V); else "".
+// one) "<dir>/var/archive/runs/D/D/D/%06d" with its run id, D the run id's base-32
+// digits (run id / 32768, / 1024, / 32, each mod 32, written 0-9A-V); else "".
+// dir is the contest directory that holds the runlog, for a runlog read as
+// "<dir>/var/status/dir/external.xml" (ejudge keeps both there); for a runlog
+// elsewhere "<ejudge_contests_path>/<contest>" with the contest number of its
+// header.
 // Returns the length of the whole path (larger than size - 1 when it was cut);
 // -1 when k is not an entry of c's submission table (dst "").
 int ej_source_path(const contest *c, int k, char *dst, size_t size);

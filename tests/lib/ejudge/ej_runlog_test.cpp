@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 
 #include "contest/contest.h"
+#include "contest/contest_merge.h"
 #include "core/field_copy.h"
 #include "core/tracked_mem.h"
 #include "site/site_config.h"
@@ -397,6 +399,37 @@ TEST_F(EjRunlog, ArchivePathsAreNeverCut)
     EXPECT_EQ(report.substr(0, 7), cut);
     EXPECT_EQ(-1, ej_source_path(c_, 1, cut, sizeof cut));
     EXPECT_STREQ("", cut);
+}
+
+// ejudge keeps a contest's run archive in the contest directory that holds its
+// runlog, whatever that directory is called and whatever number the header gives:
+// the sites of one contest may each call it contest 1. A run merged into another
+// contest keeps its own archive.
+TEST_F(EjRunlog, ArchiveIsBesideTheRunlog)
+{
+    const std::string header = "<runlog contest_id=\"1\">\n";
+    const std::string sites[] = {dir_ + "/north", dir_ + "/south"};
+    contest *const south = new_contest();
+    ASSERT_NE(nullptr, south);
+    contest *const records[] = {c_, south};
+    for (int i = 0; i < 2; i++) {
+        std::filesystem::create_directories(sites[i] + "/var/status/dir");
+        const std::string runlog = sites[i] + "/var/status/dir/external.xml";
+        ASSERT_TRUE(qor_test::write_file(
+            runlog, header + declarations + "<user id=\"" + std::to_string(2 + i) +
+                        "\" name=\"site\"/>\n<run run_id=\"" + std::to_string(40 + i) +
+                        "\" time=\"" + std::to_string(60 + i) + "\" status=\"OK\" user_id=\"" +
+                        std::to_string(2 + i) + "\" prob_id=\"1\" lang_id=\"1\"/>\n</runlog>\n"));
+        ASSERT_EQ(0, qor_read_ej_ext(records[i], runlog.c_str()));
+    }
+    EXPECT_EQ(sites[0] + "/var/archive/runs/0/0/1/000040", source_path(0));
+    EXPECT_EQ(sites[0] + "/var/archive/xmlreports/0/0/1/000040", report_path(0));
+
+    ASSERT_EQ(0, qor_join_contests(south, c_));
+    qor_free(south);
+    ASSERT_EQ(2, c_->submit_count);
+    EXPECT_EQ(sites[0] + "/var/archive/runs/0/0/1/000040", source_path(0));
+    EXPECT_EQ(sites[1] + "/var/archive/runs/0/0/1/000041", source_path(1));
 }
 
 std::string read_gz(const std::string &path)

@@ -42,7 +42,7 @@ int ej_fill_configs(int number, contest *c);
 // EJ_RUNLOG_NOT_WHOLE (-3) when the file in its place is no whole runlog (cut
 // short, empty, a directory, a file of another kind: a reading at the wrong moment
 // or a broken file); EJ_RUNLOG_TOO_LARGE (-2) when serve.cfg or the whole runlog
-// holds more problems, users, languages or runs than a contest
+// holds more problems, users, languages, runs or virtual starts than a contest
 // record can (ej_too_large says what). After -3 and -2 c holds only part of the
 // contest and must not be shown.
 int ej_read_problemset(const char *text, contest *c);

@@ -222,16 +222,22 @@ const submit *submission(const contest *c, int k)
     return &c->submit_table[k];
 }
 
+// The ids the process-wide starttime table holds (an id_table, contest/contest.h).
+constexpr int max_virtual_starts = USER_ID_SLOTS / 4 * 3;
+
 // What one runlog holds beyond the record's capacity. Ids refused for want of room
-// are remembered, so that each is counted once.
+// are remembered, so that each is counted once; the user ids of virtual starts
+// that found no room in the starttime table count apart from the users.
 struct overflow_count {
     long long runs = 0; // every run that makes a submission, stored or not
     bool runs_over = false;
-    std::unordered_set<int> users, problems, languages;
+    std::unordered_set<int> users, problems, languages, starts;
+    int starts_before = starttime.ids.used; // the ids in the table before the runlog
 
     bool any() const
     {
-        return runs_over || !users.empty() || !problems.empty() || !languages.empty();
+        return runs_over || !users.empty() || !problems.empty() || !languages.empty() ||
+               !starts.empty();
     }
 };
 
@@ -683,9 +689,8 @@ __attribute__((always_inline)) inline void read_run(contest *c, overflow_count &
     const int user_id = attrs.number(run_attrs::user_id);
 
     if (attrs.equals(run_attrs::status, "VS")) {
-        // a start that finds no room belongs to a user past the table
         if (user_id >= 0 && starttime.set(user_id, attrs.number(run_attrs::time)) != 0)
-            over.users.insert(user_id);
+            over.starts.insert(user_id);
         return;
     }
     if (attrs.equals(run_attrs::status, "IG"))
@@ -978,7 +983,7 @@ class runlog_frame
 };
 
 // Notes in ej_too_large the first kind of entry that did not fit, in the order
-// runs, users, problems, languages.
+// runs, users, problems, languages, virtual starts.
 void note_overflow(const contest *c, const overflow_count &over)
 {
     if (over.runs_over)
@@ -998,6 +1003,11 @@ void note_overflow(const contest *c, const overflow_count &over)
                         static_cast<long long>(c->language_count) +
                             static_cast<long long>(over.languages.size()),
                         MAX_LANGUAGES};
+    else if (!over.starts.empty())
+        ej_too_large = {"virtual starts",
+                        static_cast<long long>(starttime.ids.used - over.starts_before) +
+                            static_cast<long long>(over.starts.size()),
+                        max_virtual_starts};
 }
 
 } // namespace

@@ -35,10 +35,11 @@ enum {
 
 // What the last qor_read_ej_ext or ej_read_problemset (ejudge/contest_load.h)
 // found too large for a contest record: `what` names the kind of entry ("runs",
-// "users", "problems" or "languages"), `count` how many the files hold and
-// `limit` the record's capacity (MAX_SUBMITS, MAX_USERS, MAX_PROBLEMS,
-// MAX_LANGUAGES). `what` is null when everything fit. Reset at the start of each
-// of the two calls.
+// "users", "problems", "languages" or "virtual starts"), `count` how many the
+// files hold and `limit` the capacity (MAX_SUBMITS, MAX_USERS, MAX_PROBLEMS,
+// MAX_LANGUAGES; for virtual starts the ids the process-wide starttime table
+// holds, USER_ID_SLOTS / 4 * 3). `what` is null when everything fit. Reset at the
+// start of each of the two calls.
 struct ej_overflow {
     const char *what;
     long long count;
@@ -83,9 +84,9 @@ int ej_time_convert(const char *text);
 //     a problem id already present, runs with a negative run id, runs whose user,
 //     problem or language was not declared before them.
 //   - ids are any non-negative int; users, problems, languages and runs past the
-//     record's capacity (contest/contest.h) are not stored, but the whole file is
-//     still read and counted, and the first kind that did not fit is noted in
-//     ej_too_large.
+//     record's capacity (contest/contest.h), and virtual starts past the starttime
+//     table's, are not stored, but the whole file is still read and counted, and
+//     the first kind that did not fit is noted in ej_too_large.
 //   - each run keeps where its runlog's run archive is (archive_contest, an index
 //     into a process-wide list of archives) and its run id (archive_run), from
 //     which ej_source_path and ej_report_path build the paths of its archived

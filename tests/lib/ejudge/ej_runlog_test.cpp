@@ -577,6 +577,34 @@ TEST_F(EjRunlog, TablesStopAtTheirCapacity)
     EXPECT_STREQ("runs", ej_too_large.what);
 }
 
+// Virtual starts fill the process-wide start table, not the users' table: a
+// runlog of few users whose starts do not fit says so, with their own count.
+TEST_F(EjRunlog, VirtualStartsPastTheirTableAreCountedApart)
+{
+    const int table = USER_ID_SLOTS / 4 * 3;
+    std::string text = declarations;
+    for (int id = 2; id <= 4; id++)
+        text += "<user id=\"" + std::to_string(id) + "\" name=\"u\"/>\n";
+    for (int i = 0; i < table + 2; i++)
+        text += "<run run_id=\"" + std::to_string(i) + "\" status=\"VS\" user_id=\"" +
+                std::to_string(100 + i) + "\" time=\"5\"/>\n";
+    // a second start of one id counts once
+    text += "<run run_id=\"0\" status=\"VS\" user_id=\"" + std::to_string(100 + table + 1) +
+            "\" time=\"6\"/>\n";
+    ASSERT_EQ(EJ_RUNLOG_TOO_LARGE, read_text(text));
+    EXPECT_EQ(4, c_->user_count);
+    ASSERT_NE(nullptr, ej_too_large.what);
+    EXPECT_STREQ("virtual starts", ej_too_large.what);
+    EXPECT_EQ(table + 2, ej_too_large.count);
+    EXPECT_EQ(table, ej_too_large.limit);
+
+    // the starts that fit are no overflow
+    init_contest(c_);
+    const std::string fits = text.substr(0, text.find("user_id=\"" + std::to_string(100 + table)));
+    ASSERT_EQ(EJ_RUNLOG_READ, read_text(fits.substr(0, fits.rfind('\n') + 1)));
+    EXPECT_EQ(nullptr, ej_too_large.what);
+}
+
 TEST_F(EjRunlog, ConfiguredProblemsBindByLongName)
 {
     copy_field(c_->root_dir, "olymp5");

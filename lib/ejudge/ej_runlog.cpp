@@ -5,9 +5,10 @@
 // with its text, and the self-closing user, problem, language and run items).
 // Elements are recognised wherever they stand, in file order, so the enclosing
 // lists are not needed; only the runlog's own start and end tags must frame the
-// file (runlog_frame), or the file is a runlog cut short or none at all. Everything that would
-// break the record's invariants is refused here: ids outside their id tables, full tables, and runs
-// that refer to a user, problem or language the runlog has not declared.
+// file (runlog_frame), or the file is a runlog cut short or none at all. Everything
+// that would break the record's invariants is refused here: ids outside their id
+// tables, full tables, and runs that refer to a user, problem or language the
+// runlog has not declared.
 //
 // The file is read in large blocks and cut into its lines. A line of up to 999
 // bytes is taken as it stands; a longer one (a long name, a run of many
@@ -15,10 +16,11 @@
 // the scanner keeps, so that it is read as a whole and its values cut to their
 // fields, never lost in pieces. Nearly every line is a run, and ejudge writes a
 // run in one plain shape: a run line in that shape (see plain_run below) is read in
-// place, its values taken where they stand; any other line goes through the scanner. Both give the
-// same attributes, so the shape decides only the cost. The scanner's line record is brought up to
-// date with the last run read in place before the scanner reads another line and
-// at the end, so it is left as if the scanner had read every line.
+// place, its values taken where they stand; any other line goes through the
+// scanner. Both give the same attributes, so the shape decides only the cost. The
+// scanner's line record is brought up to date with the last run read in place
+// before the scanner reads another line and at the end, so it is left as if the
+// scanner had read every line.
 //
 // Numbers are read as decimal with an optional sign and clamped to the int range,
 // and every sum or difference of times is formed in 64 bits and clamped, so no
@@ -571,22 +573,21 @@ size_t piece_end(const char *line, const char *p, const char *lim, bool file_end
 
 // Reads the line that runlog_lines would give next, out of the room bytes at line
 // (its window; file_end when it ends the file), when the line is a run in the plain
-// shape ejudge writes: blanks,
-// then "<run", then one or more ` name="value"` (names of letters, digits and '_',
-// at most 255 bytes; values of letters, digits and "_-+.:"; at most XML_MAX_ATTRS
-// of them), then "/>" and nothing but blanks. For such a line the scanner gives the
-// same element, kind and attributes, so its values are taken in place. shape is
-// the last such line's names and learns this line's. Returns the length of the
-// line, or 0, with attrs unusable, for a line of any other shape or one longer than
-// the window.
+// shape ejudge writes: blanks, then "<run", then one or more ` name="value"`
+// (names of letters, digits and '_', at most 255 bytes; values of letters, digits
+// and "_-+.:"; at most XML_MAX_ATTRS of them), then "/>" and nothing but blanks.
+// For such a line the scanner gives the same element, kind and attributes, so its
+// values are taken in place. shape is the last such line's names and learns this
+// line's. Returns the length of the line, or 0, with attrs unusable, for a line of
+// any other shape or one longer than the window.
 //
 // The line ends after the first line feed in the window, or at the end of a window
 // that ends the file. The walk finds that end on its way rather than searching for
 // it first: no byte of a name, value or "/>" is a line feed, so a walk stops at one.
 // A walk may still go past the window when a line longer than the window ends
-// there inside a name or value; the line is then refused. The block that holds the window must end
-// in 16 zero bytes (runlog_lines pads its block): every walk stops there at the latest, and a name
-// can be compared 16 bytes at a time.
+// there inside a name or value; the line is then refused. The block that holds the
+// window must end in 16 zero bytes (runlog_lines pads its block): every walk stops
+// there at the latest, and a name can be compared 16 bytes at a time.
 size_t plain_run(const char *line, size_t room, bool file_end, run_attrs &attrs, run_shape &shape)
 {
     const char *const lim = line + room;

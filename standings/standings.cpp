@@ -339,7 +339,12 @@ int load_contest(contest *c, int number)
     char number_text[16];
     std::snprintf(number_text, sizeof number_text, "%d", number);
     const int loaded = ej_read_problemset(number_text, c);
-    if (loaded == -2 && ej_too_large.what) {
+    // ejudge renames a new runlog over the old one: a file that is no whole runlog
+    // was read at the wrong moment, or is broken, and never shows as standings
+    if (loaded == EJ_RUNLOG_NOT_WHOLE)
+        return fail("503 Service Unavailable",
+                    "The results are being updated, try again in a moment!");
+    if (loaded == EJ_RUNLOG_TOO_LARGE && ej_too_large.what) {
         char message[128];
         std::snprintf(message, sizeof message, "Contest too large: %lld %s, at most %d",
                       ej_too_large.count, ej_too_large.what, ej_too_large.limit);

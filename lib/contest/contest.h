@@ -311,7 +311,7 @@ struct submit {
     double dscore;
     // Where the run's files lie; the paths are built on demand (ej_source_path and
     // ej_report_path in ejudge/ej_runlog.h, submit_given_path below).
-    int archive_contest; // contest number of the ejudge run archive holding the run
+    int archive_contest; // which ejudge run archive holds the run (ejudge/ej_runlog.h)
     int archive_run;     // the run's number in that archive; -1 = not archived
     int archive_report;  // 1 when the archive also holds the run's report
     int source_at;       // 1 + offset in the contest's path_text of a path given to

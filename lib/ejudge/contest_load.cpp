@@ -106,7 +106,7 @@ int ej_fill_configs(int number, contest *c)
 int ej_read_problemset(const char *text, contest *c)
 {
     if (!c)
-        return -1;
+        return EJ_RUNLOG_UNREADABLE;
     if (!text)
         text = "";
     int number = 0;
@@ -123,11 +123,11 @@ int ej_read_problemset(const char *text, contest *c)
     const int result = qor_read_ej_ext(c, path.c_str());
     static_assert(sizeof ejudge_contests_path + sizeof c->root_dir + 30 <= sizeof c->runlog_path,
                   "every runlog path fits runlog_path");
-    if (result == 0)
+    if (result == EJ_RUNLOG_READ)
         copy_field(c->runlog_path, path.c_str());
-    if (result == 0 && config_overflow.what && loaded) {
+    if (result == EJ_RUNLOG_READ && config_overflow.what && loaded) {
         ej_too_large = config_overflow;
-        return -2;
+        return EJ_RUNLOG_TOO_LARGE;
     }
     return result;
 }

@@ -37,8 +37,12 @@ int ej_fill_configs(int number, contest *c);
 // a request value cannot lead the path elsewhere). c must come from new_contest.
 // A null text counts as "". The runlog's path is kept in c->runlog_path once the
 // runlog was read.
-// Returns 0 when the runlog was read; -1 when it cannot be opened or c is null;
-// -2 when serve.cfg or the runlog holds more problems, users, languages or runs
-// than a contest record can (ej_too_large of ejudge/ej_runlog.h says what; c holds
-// only part of the contest and must not be shown).
+// Returns the EJ_RUNLOG_ results of ejudge/ej_runlog.h: EJ_RUNLOG_READ (0) when the
+// runlog was read; EJ_RUNLOG_UNREADABLE (-1) when it cannot be opened or c is null;
+// EJ_RUNLOG_NOT_WHOLE (-3) when the file in its place is no whole runlog (cut
+// short, empty, a directory, a file of another kind: a reading at the wrong moment
+// or a broken file); EJ_RUNLOG_TOO_LARGE (-2) when serve.cfg or the whole runlog
+// holds more problems, users, languages, runs or virtual starts than a contest
+// record can (ej_too_large says what). After -3 and -2 c holds only part of the
+// contest and must not be shown.
 int ej_read_problemset(const char *text, contest *c);

@@ -4,18 +4,23 @@
 // against the few element shapes the runlog uses (the header start tag, a name
 // with its text, and the self-closing user, problem, language and run items).
 // Elements are recognised wherever they stand, in file order, so the enclosing
-// lists are not needed. Everything that would break the record's invariants is
-// refused here: ids outside their id tables, full tables, and runs that refer to a
-// user, problem or language the runlog has not declared.
+// lists are not needed; only the runlog's own start and end tags must frame the
+// file (runlog_frame), or the file is a runlog cut short or none at all. Everything
+// that would break the record's invariants is refused here: ids outside their id
+// tables, full tables, and runs that refer to a user, problem or language the
+// runlog has not declared.
 //
-// The file is read in large blocks and cut into the lines fgets() with a
-// 1000-byte buffer would give (a longer line comes in pieces of 999 bytes). Nearly
-// every line is a run, and ejudge writes a run in one plain shape: a run line in
-// that shape (see plain_run below) is read in place, its values taken where they
-// stand; any other line goes through the scanner. Both give the same attributes,
-// so the shape decides only the cost. The scanner's line record is brought up to
-// date with the last run read in place before the scanner reads another line and
-// at the end, so it is left as if the scanner had read every line.
+// The file is read in large blocks and cut into its lines. A line of up to 999
+// bytes is taken as it stands; a longer one (a long name, a run of many
+// attributes) is gathered into a copy that keeps of each value and name more than
+// the scanner keeps, so that it is read as a whole and its values cut to their
+// fields, never lost in pieces. Nearly every line is a run, and ejudge writes a
+// run in one plain shape: a run line in that shape (see plain_run below) is read in
+// place, its values taken where they stand; any other line goes through the
+// scanner. Both give the same attributes, so the shape decides only the cost. The
+// scanner's line record is brought up to date with the last run read in place
+// before the scanner reads another line and at the end, so it is left as if the
+// scanner had read every line.
 //
 // Numbers are read as decimal with an optional sign and clamped to the int range,
 // and every sum or difference of times is formed in 64 bits and clamped, so no
@@ -31,6 +36,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "contest/contest.h"
 #include "core/field_copy.h"
@@ -48,8 +54,15 @@ namespace
 {
 
 constexpr int attr_buf_size = 1000;
-// The line buffer of the runlog reader: a longer line is read in pieces.
+// A line that fits a buffer of this size is read as it stands (and may be read in
+// place); a longer line is gathered (long_line_cutter).
 constexpr size_t line_size = 1000;
+// The buffer of a gathered line: the scanner reads no more of a line than this.
+constexpr size_t long_line_size = sizeof cur_xml_line.value;
+// Of each quoted stretch and each word outside quotes of a gathered line, the bytes
+// kept: more than the scanner keeps of a value (999 bytes, after its outer blank)
+// or of a name (255).
+constexpr size_t kept_stretch = attr_buf_size + 1;
 
 int text_to_int(const char *text)
 {
@@ -104,14 +117,84 @@ char base32_digit(int v)
     return static_cast<char>(v < 10 ? '0' + v : 'A' + (v - 10));
 }
 
-// "<root>/<contest>/var/archive/<kind>/D/D/D/%06d" for run_id >= 0.
-std::string archive_path(const char *kind, int contest_id, int run_id)
+// Where the runs of a runlog have their archive: ejudge keeps a contest's runlog
+// and its run archive in the same contest directory, as var/status/dir/external.xml
+// and var/archive. A runlog that stands elsewhere names its contest in its header,
+// whose directory <ejudge_contests_path>/<contest> then holds the archive.
+struct archive_home {
+    bool beside_runlog; // the archive is in dir, the directory of the runlog read
+    std::string dir;
+    int contest; // else the header's contest number
+};
+
+// The homes of the runs read, process-wide like the runs' records, which keep the
+// index of theirs in archive_contest (a run merged into another contest takes it
+// along). Each home is listed once.
+std::vector<archive_home> archive_homes;
+
+// The index of the home of a runlog's archive (dir when beside_runlog, else the
+// contest), listed first if it is new.
+int archive_home_index(bool beside_runlog, const std::string &dir, int contest)
 {
+    for (size_t i = 0; i < archive_homes.size(); ++i) {
+        const archive_home &h = archive_homes[i];
+        if (h.beside_runlog == beside_runlog &&
+            (beside_runlog ? h.dir == dir : h.contest == contest))
+            return static_cast<int>(i);
+    }
+    archive_homes.push_back({beside_runlog, beside_runlog ? dir : std::string(), contest});
+    return static_cast<int>(archive_homes.size() - 1);
+}
+
+// The home of the runs of the runlog being read: the directory of the contest that
+// holds it, when its path is "<dir>/var/status/dir/external.xml"; else the header's
+// contest, as the header reads when the run is read.
+class run_archive
+{
+  public:
+    explicit run_archive(const char *runlog_path)
+    {
+        static const char tail[] = "/var/status/dir/external.xml";
+        const size_t n = std::strlen(runlog_path);
+        beside_runlog_ =
+            n >= sizeof tail - 1 && std::strcmp(runlog_path + n - (sizeof tail - 1), tail) == 0;
+        if (beside_runlog_)
+            dir_.assign(runlog_path, n - (sizeof tail - 1));
+    }
+    // The index of the home, for a run of the runlog whose header gave contest_id.
+    int home(int contest_id)
+    {
+        if (index_ < 0 || (!beside_runlog_ && contest_id != contest_)) {
+            contest_ = contest_id;
+            index_ = archive_home_index(beside_runlog_, dir_, contest_id);
+        }
+        return index_;
+    }
+
+  private:
+    bool beside_runlog_ = false;
+    std::string dir_;
+    int contest_ = 0;
+    int index_ = -1;
+};
+
+// "<home>/var/archive/<kind>/D/D/D/%06d" for run_id >= 0, home the directory of the
+// archive home with this index; "" for an index that names no home.
+std::string archive_path(const char *kind, int home, int run_id)
+{
+    if (home < 0 || static_cast<size_t>(home) >= archive_homes.size())
+        return "";
+    const archive_home &h = archive_homes[static_cast<size_t>(home)];
     char run[16];
     std::snprintf(run, sizeof run, "%06d", run_id);
-    std::string path(ejudge_contests_path);
-    path += '/';
-    path += std::to_string(contest_id);
+    std::string path;
+    if (h.beside_runlog) {
+        path = h.dir;
+    } else {
+        path = ejudge_contests_path;
+        path += '/';
+        path += std::to_string(h.contest);
+    }
     path += "/var/archive/";
     path += kind;
     path += '/';
@@ -141,16 +224,22 @@ const submit *submission(const contest *c, int k)
     return &c->submit_table[k];
 }
 
+// The ids the process-wide starttime table holds (an id_table, contest/contest.h).
+constexpr int max_virtual_starts = USER_ID_SLOTS / 4 * 3;
+
 // What one runlog holds beyond the record's capacity. Ids refused for want of room
-// are remembered, so that each is counted once.
+// are remembered, so that each is counted once; the user ids of virtual starts
+// that found no room in the starttime table count apart from the users.
 struct overflow_count {
     long long runs = 0; // every run that makes a submission, stored or not
     bool runs_over = false;
-    std::unordered_set<int> users, problems, languages;
+    std::unordered_set<int> users, problems, languages, starts;
+    int starts_before = starttime.ids.used; // the ids in the table before the runlog
 
     bool any() const
     {
-        return runs_over || !users.empty() || !problems.empty() || !languages.empty();
+        return runs_over || !users.empty() || !problems.empty() || !languages.empty() ||
+               !starts.empty();
     }
 };
 
@@ -473,35 +562,37 @@ bool inner_blank(char ch)
     return ch != '\n' && run_bytes.is(ch, blank_byte);
 }
 
-// The length of the piece of the window line .. lim whose element ended before p:
-// only blanks may follow it up to the line feed that ends the piece, or to the end
-// of the window. 0 when anything else follows.
-size_t piece_end(const char *line, const char *p, const char *lim)
+// The length of the line of the window line .. lim whose element ended before p:
+// only blanks may follow it up to the line feed that ends the line, or to the end
+// of the window when the window ends the file (file_end). 0 when anything else
+// follows, or when the line goes on past the window.
+size_t piece_end(const char *line, const char *p, const char *lim, bool file_end)
 {
     while (p < lim && inner_blank(*p))
         ++p;
     if (p == lim)
-        return static_cast<size_t>(lim - line);
+        return file_end ? static_cast<size_t>(lim - line) : 0;
     return *p == '\n' ? static_cast<size_t>(p + 1 - line) : 0;
 }
 
-// Reads the piece that runlog_lines would give next, out of the room bytes at line
-// (its window), when the piece is a run in the plain shape ejudge writes: blanks,
-// then "<run", then one or more ` name="value"` (names of letters, digits and '_',
-// at most 255 bytes; values of letters, digits and "_-+.:"; at most XML_MAX_ATTRS
-// of them), then "/>" and nothing but blanks. For such a line the scanner gives the
-// same element, kind and attributes, so its values are taken in place. shape is
-// the last such line's names and learns this line's. Returns the length of the
-// piece, or 0, with attrs unusable, for a piece of any other shape.
+// Reads the line that runlog_lines would give next, out of the room bytes at line
+// (its window; file_end when it ends the file), when the line is a run in the plain
+// shape ejudge writes: blanks, then "<run", then one or more ` name="value"`
+// (names of letters, digits and '_', at most 255 bytes; values of letters, digits
+// and "_-+.:"; at most XML_MAX_ATTRS of them), then "/>" and nothing but blanks.
+// For such a line the scanner gives the same element, kind and attributes, so its
+// values are taken in place. shape is the last such line's names and learns this
+// line's. Returns the length of the line, or 0, with attrs unusable, for a line of
+// any other shape or one longer than the window.
 //
-// The piece ends after the first line feed in the window, or at its end. The walk
-// finds that end on its way rather than searching for it first: no byte of a name,
-// value or "/>" is a line feed, so a walk stops at one. A walk may still go past
-// the window when a line longer than a piece is cut inside a name or value; the
-// piece is then refused. The block that holds the window must end in 16 zero bytes
-// (runlog_lines pads its block): every walk stops there at the latest, and a name
-// can be compared 16 bytes at a time.
-size_t plain_run(const char *line, size_t room, run_attrs &attrs, run_shape &shape)
+// The line ends after the first line feed in the window, or at the end of a window
+// that ends the file. The walk finds that end on its way rather than searching for
+// it first: no byte of a name, value or "/>" is a line feed, so a walk stops at one.
+// A walk may still go past the window when a line longer than the window ends
+// there inside a name or value; the line is then refused. The block that holds the
+// window must end in 16 zero bytes (runlog_lines pads its block): every walk stops
+// there at the latest, and a name can be compared 16 bytes at a time.
+size_t plain_run(const char *line, size_t room, bool file_end, run_attrs &attrs, run_shape &shape)
 {
     const char *const lim = line + room;
     const char *p = line;
@@ -550,16 +641,17 @@ size_t plain_run(const char *line, size_t room, run_attrs &attrs, run_shape &sha
     }
     if (lim - p < 2 || p[0] != '/' || p[1] != '>')
         return 0;
-    return piece_end(line, p + 2, lim);
+    return piece_end(line, p + 2, lim, file_end);
 }
 
-// Reads the piece at line, as plain_run does, when it is a user in the plain shape
+// Reads the line at line, as plain_run does, when it is a user in the plain shape
 // ejudge writes: blanks, `<user id="D" name="T"/>`, blanks; D of 1 to 9 digits,
 // T of bytes from 32 on other than '"' and '\\', with no two spaces together (which
 // the scanner would make one). The scanner gives such a line the same attributes,
-// so the id is D and the name T. Returns the length of the piece, or 0 for a piece
-// of any other shape.
-size_t plain_user(const char *line, size_t room, int *id, const char **name, size_t *name_len)
+// so the id is D and the name T. Returns the length of the line, or 0 for a line
+// of any other shape or one longer than the window.
+size_t plain_user(const char *line, size_t room, bool file_end, int *id, const char **name,
+                  size_t *name_len)
 {
     const char *const lim = line + room;
     const char *p = line;
@@ -591,20 +683,19 @@ size_t plain_user(const char *line, size_t room, int *id, const char **name, siz
     *name = text;
     *name_len = static_cast<size_t>(p - text);
     *id = static_cast<int>(value);
-    return piece_end(line, p + 3, lim);
+    return piece_end(line, p + 3, lim, file_end);
 }
 
 // Inlined where runs are read: the call per run, with the registers it saves and
 // restores, cost about 7 percent of reading one.
 __attribute__((always_inline)) inline void read_run(contest *c, overflow_count &over,
-                                                    const run_attrs &attrs)
+                                                    run_archive &archive, const run_attrs &attrs)
 {
     const int user_id = attrs.number(run_attrs::user_id);
 
     if (attrs.equals(run_attrs::status, "VS")) {
-        // a start that finds no room belongs to a user past the table
         if (user_id >= 0 && starttime.set(user_id, attrs.number(run_attrs::time)) != 0)
-            over.users.insert(user_id);
+            over.starts.insert(user_id);
         return;
     }
     if (attrs.equals(run_attrs::status, "IG"))
@@ -636,16 +727,87 @@ __attribute__((always_inline)) inline void read_run(contest *c, overflow_count &
         s.test++;
     s.prob_id = prob_id;
     s.lang_id = lang_id;
-    s.archive_contest = c->contest_id;
+    s.archive_contest = archive.home(c->contest_id);
     s.archive_run = run_id;
     s.archive_report = 1;
     c->submit_count++;
 }
 
-// The lines of a runlog as fgets() with a line_size buffer reads them, from blocks
-// read straight into one buffer. A piece is at most line_size - 1 bytes and ends
-// after the first line feed within them (or at the end of the file); it stays
-// valid until the next call of next().
+// Keeps of a line longer than the window what the scanner reads of it, in at most
+// long_line_size - 1 bytes: outside double quotes a run of spaces, tabs and
+// carriage returns becomes one space (as the scanner's normalisation makes it) and
+// every byte that shapes a tag ('<', '>', '/', '=') stays; of each word outside
+// quotes and of each quoted stretch the first kept_stretch bytes stay. The scanner
+// then gives the copy the element, kind and attributes it would give the whole
+// line, each value cut as its buffer cuts it. Only a line that holds more than the
+// scanner reads at all is cut where the copy ends, as the scanner cuts a line.
+class long_line_cutter
+{
+  public:
+    explicit long_line_cutter(std::string &out) : out_(out)
+    {
+        out_.clear();
+    }
+    // Adds the next n bytes of the line; a line feed ends it and is not kept.
+    void add(const char *p, size_t n)
+    {
+        for (size_t i = 0; i < n && p[i] != '\n'; ++i)
+            put(p[i]);
+    }
+
+  private:
+    void put(char ch)
+    {
+        if (ch == '"') {
+            // after a stretch cut just behind a backslash, the scanner would take
+            // this quote as one that neither opens nor closes
+            while (cut_ && out_.size() > stretch_start_ && out_.back() == '\\')
+                out_.pop_back();
+            quoted_ = !quoted_;
+            after_blank_ = false;
+            keep(ch);
+            start_stretch();
+            return;
+        }
+        if (!quoted_) {
+            const bool blank = ch == ' ' || ch == '\t' || ch == '\r';
+            if (blank && after_blank_)
+                return;
+            after_blank_ = blank;
+            if (blank || ch == '<' || ch == '>' || ch == '/' || ch == '=') {
+                keep(blank ? ' ' : ch);
+                start_stretch();
+                return;
+            }
+        }
+        if (out_.size() - stretch_start_ >= kept_stretch) {
+            cut_ = true;
+            return;
+        }
+        keep(ch);
+    }
+    void keep(char ch)
+    {
+        if (out_.size() < long_line_size - 1)
+            out_.push_back(ch);
+    }
+    void start_stretch()
+    {
+        stretch_start_ = out_.size();
+        cut_ = false;
+    }
+
+    std::string &out_;
+    bool quoted_ = false;
+    bool after_blank_ = false;
+    bool cut_ = false;         // bytes of the stretch were dropped
+    size_t stretch_start_ = 0; // where the stretch's bytes begin in out_
+};
+
+// The lines of a runlog, from blocks read straight into one buffer. A line of at
+// most line_size - 1 bytes (its line feed included) is given as it stands, a longer
+// one as long_line_cutter keeps it; a line stays valid until the next call of
+// next().
 //
 // The last line read in place (take_in_place) is remembered, so that catch_up_scanner()
 // can hand it to the scanner before the scanner reads another line.
@@ -658,17 +820,18 @@ class runlog_lines
         std::setvbuf(in_, nullptr, _IONBF, 0);
     }
 
-    // The bytes the next piece is taken from: room is at most line_size - 1, and 0
-    // at the end of the file or on a read error. They stay valid until the next call
-    // of window() or next().
-    void window(const char **start, size_t *room)
+    // The bytes the next line is taken from: room is at most line_size - 1, and 0
+    // at the end of the file or on a read error; file_end tells whether they end
+    // the file. They stay valid until the next call of window() or next().
+    void window(const char **start, size_t *room, bool *file_end)
     {
         if (end_ - pos_ < line_size - 1 && !eof_)
             refill();
         *start = block_.get() + pos_;
         *room = end_ - pos_ < line_size - 1 ? end_ - pos_ : line_size - 1;
+        *file_end = eof_ && end_ - pos_ == *room;
     }
-    // Takes the first n bytes of the window as the next piece, one read in place: it
+    // Takes the first n bytes of the window as the next line, one read in place: it
     // is remembered as the last such line.
     void take_in_place(size_t n)
     {
@@ -677,18 +840,26 @@ class runlog_lines
         pos_ += n;
     }
 
-    // The next piece; false at the end of the file or on a read error.
-    bool next(const char **piece, size_t *len)
+    // The next line, at most long_line_size - 1 bytes; false at the end of the file
+    // or on a read error.
+    bool next(const char **line, size_t *len)
     {
         const char *start = nullptr;
         size_t room = 0;
-        window(&start, &room);
+        bool file_end = false;
+        window(&start, &room, &file_end);
         if (room == 0)
             return false;
         const void *const feed = std::memchr(start, '\n', room);
+        if (!feed && !file_end) {
+            gather_long_line();
+            *line = long_.data();
+            *len = long_.size();
+            return true;
+        }
         const size_t n =
             feed ? static_cast<size_t>(static_cast<const char *>(feed) - start) + 1 : room;
-        *piece = start;
+        *line = start;
         *len = n;
         pos_ += n;
         return true;
@@ -706,11 +877,11 @@ class runlog_lines
         parse_xml_tag(line);
     }
 
-    // The piece as fgets() leaves it in line (line_size bytes): its bytes, then a
-    // zero byte.
-    static void copy(const char *piece, size_t len, char *line)
+    // The line of len bytes at from into line (len + 1 bytes at least): its bytes,
+    // then a zero byte.
+    static void copy(const char *from, size_t len, char *line)
     {
-        std::memcpy(line, piece, len);
+        std::memcpy(line, from, len);
         line[len] = '\0';
     }
 
@@ -721,6 +892,28 @@ class runlog_lines
     static constexpr size_t block_size = 1 << 14;
     // zero bytes after the block, so that plain_run may read 16 bytes past a line
     static constexpr size_t block_pad = 16;
+
+    // Reads the line at pos_, up to its line feed or the end of the file, into long_
+    // as long_line_cutter keeps it.
+    void gather_long_line()
+    {
+        long_line_cutter cut(long_);
+        for (;;) {
+            if (pos_ == end_ && !eof_)
+                refill();
+            if (pos_ == end_)
+                return;
+            const char *const from = block_.get() + pos_;
+            const size_t left = end_ - pos_;
+            const void *const feed = std::memchr(from, '\n', left);
+            const size_t n =
+                feed ? static_cast<size_t>(static_cast<const char *>(feed) - from) + 1 : left;
+            cut.add(from, n);
+            pos_ += n;
+            if (feed)
+                return;
+        }
+    }
 
     // Moves the unread bytes to the front and fills the rest of the block.
     void refill()
@@ -749,10 +942,53 @@ class runlog_lines
     const char *kept_ = nullptr;
     size_t kept_len_ = 0;
     std::string saved_;
+    std::string long_; // the last line gathered
+};
+
+// Whether the elements of a file make one whole runlog: the first is the runlog
+// start tag and the last the end tag that closes it (or the first is a self-closing
+// runlog tag and nothing follows). Declarations and comments ("<?...", "<!...") and
+// lines that are no tag do not count. A tag line the scanner could not complete is
+// an element of another kind: a file cut inside its closing tag is not whole.
+class runlog_frame
+{
+  public:
+    // An element other than the runlog's own tags: a run or user read in place.
+    void element()
+    {
+        if (root_ == unknown)
+            root_ = other;
+        closed_ = false;
+    }
+    // The line the scanner read last; parsed is what parse_xml_tag returned for it.
+    void scanned(int parsed)
+    {
+        const int kind = cur_xml_line.kind;
+        if (kind == XML_NOT_TAG)
+            return;
+        const char *const name = cur_xml_line.name;
+        if (parsed == 0 && (name[0] == '?' || name[0] == '!'))
+            return;
+        const bool runlog_tag = parsed == 0 && std::strcmp(name, "runlog") == 0;
+        if (root_ == unknown) {
+            root_ = runlog_tag && kind != XML_CLOSE ? runlog : other;
+            closed_ = root_ == runlog && kind == XML_SELF_CLOSE;
+            return;
+        }
+        closed_ = root_ == runlog && runlog_tag && kind == XML_CLOSE;
+    }
+    bool whole() const
+    {
+        return root_ == runlog && closed_;
+    }
+
+  private:
+    enum { unknown, runlog, other } root_ = unknown;
+    bool closed_ = false;
 };
 
 // Notes in ej_too_large the first kind of entry that did not fit, in the order
-// runs, users, problems, languages.
+// runs, users, problems, languages, virtual starts.
 void note_overflow(const contest *c, const overflow_count &over)
 {
     if (over.runs_over)
@@ -772,6 +1008,11 @@ void note_overflow(const contest *c, const overflow_count &over)
                         static_cast<long long>(c->language_count) +
                             static_cast<long long>(over.languages.size()),
                         MAX_LANGUAGES};
+    else if (!over.starts.empty())
+        ej_too_large = {"virtual starts",
+                        static_cast<long long>(starttime.ids.used - over.starts_before) +
+                            static_cast<long long>(over.starts.size()),
+                        max_virtual_starts};
 }
 
 } // namespace
@@ -840,49 +1081,55 @@ int qor_read_ej_ext(contest *c, const char *path)
     std::fflush(nullptr);
     ej_too_large = {nullptr, 0, 0};
     if (!c || !path)
-        return -1;
+        return EJ_RUNLOG_UNREADABLE;
     file_ptr in(std::fopen(path, "r"));
     if (!in)
-        return -1;
+        return EJ_RUNLOG_UNREADABLE;
     if (c->root_dir[0] == '\0')
         init_contest(c);
 
     overflow_count over;
     run_shape shape;
+    runlog_frame frame;
+    run_archive archive(path);
     runlog_lines lines(in.get());
-    const char *piece = nullptr;
-    size_t piece_len = 0;
-    char line[line_size];
+    const char *next = nullptr;
+    size_t next_len = 0;
+    char line[long_line_size];
     for (;;) {
         const char *window = nullptr;
         size_t room = 0;
-        lines.window(&window, &room);
+        bool file_end = false;
+        lines.window(&window, &room, &file_end);
         run_attrs plain;
-        if (const size_t n = room > 0 ? plain_run(window, room, plain, shape) : 0) {
+        if (const size_t n = room > 0 ? plain_run(window, room, file_end, plain, shape) : 0) {
             lines.take_in_place(n);
-            read_run(c, over, plain);
+            frame.element();
+            read_run(c, over, archive, plain);
             continue;
         }
         int user_id = 0;
         const char *user_name = nullptr;
         size_t user_name_len = 0;
         if (const size_t n =
-                room > 0 ? plain_user(window, room, &user_id, &user_name, &user_name_len) : 0) {
+                room > 0 ? plain_user(window, room, file_end, &user_id, &user_name, &user_name_len)
+                         : 0) {
             lines.take_in_place(n);
+            frame.element();
             char name[sizeof c->user_table[0].name];
             copy_field_n(name, user_name, user_name_len);
             add_user(c, over, user_id, name);
             continue;
         }
-        if (!lines.next(&piece, &piece_len))
+        if (!lines.next(&next, &next_len))
             break;
         lines.catch_up_scanner();
-        lines.copy(piece, piece_len, line);
+        lines.copy(next, next_len, line);
         norm(line);
-        parse_xml_tag(line);
+        frame.scanned(parse_xml_tag(line));
         // nearly every line is a run: it is looked for first
         if (check_xml_tag("run") == XML_SELF_CLOSE) {
-            read_run(c, over, run_attrs::of_current_line());
+            read_run(c, over, archive, run_attrs::of_current_line());
         } else if (check_xml_tag("name") == XML_OPEN_TEXT) {
             char name[sizeof c->name];
             if (get_tag_value(name, sizeof name))
@@ -898,8 +1145,9 @@ int qor_read_ej_ext(contest *c, const char *path)
         }
     }
     lines.catch_up_scanner();
-    if (!over.any())
-        return 0;
-    note_overflow(c, over);
-    return -2;
+    if (over.any())
+        note_overflow(c, over);
+    if (!frame.whole())
+        return EJ_RUNLOG_NOT_WHOLE;
+    return over.any() ? EJ_RUNLOG_TOO_LARGE : EJ_RUNLOG_READ;
 }

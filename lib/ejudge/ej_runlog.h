@@ -22,12 +22,24 @@
 
 struct contest;
 
+// Results of qor_read_ej_ext, and of ej_read_problemset (ejudge/contest_load.h),
+// which passes on the runlog's.
+enum {
+    EJ_RUNLOG_READ = 0,        // the whole runlog was read
+    EJ_RUNLOG_UNREADABLE = -1, // it cannot be opened (or an argument is null)
+    EJ_RUNLOG_TOO_LARGE = -2,  // it holds more than a contest record can
+    EJ_RUNLOG_NOT_WHOLE = -3   // it is no whole runlog: its first element is not the
+                               // runlog start tag, or its last one not the end tag
+                               // that closes it
+};
+
 // What the last qor_read_ej_ext or ej_read_problemset (ejudge/contest_load.h)
 // found too large for a contest record: `what` names the kind of entry ("runs",
-// "users", "problems" or "languages"), `count` how many the files hold and
-// `limit` the record's capacity (MAX_SUBMITS, MAX_USERS, MAX_PROBLEMS,
-// MAX_LANGUAGES). `what` is null when everything fit. Reset at the start of each
-// of the two calls.
+// "users", "problems", "languages" or "virtual starts"), `count` how many the
+// files hold and `limit` the capacity (MAX_SUBMITS, MAX_USERS, MAX_PROBLEMS,
+// MAX_LANGUAGES; for virtual starts the ids the process-wide starttime table
+// holds, USER_ID_SLOTS / 4 * 3). `what` is null when everything fit. Reset at the
+// start of each of the two calls.
 struct ej_overflow {
     const char *what;
     long long count;
@@ -75,25 +87,38 @@ int ej_time_convert(const char *text);
 //     a problem id already present, runs with a negative run id, runs whose user,
 //     problem or language was not declared before them.
 //   - ids are any non-negative int; users, problems, languages and runs past the
-//     record's capacity (contest/contest.h) are not stored, but the whole file is
-//     still read and counted, and the first kind that did not fit is noted in
-//     ej_too_large.
-//   - each run keeps the contest number of the header (archive_contest) and its
-//     run id (archive_run), from which ej_source_path and ej_report_path build the
-//     paths of its archived source and report.
+//     record's capacity (contest/contest.h), and virtual starts past the starttime
+//     table's, are not stored, but the whole file is still read and counted, and
+//     the first kind that did not fit is noted in ej_too_large.
+//   - each run keeps where its runlog's run archive is (archive_contest, an index
+//     into a process-wide list of archives) and its run id (archive_run), from
+//     which ej_source_path and ej_report_path build the paths of its archived
+//     source and report.
 // Missing numeric attributes count as 0.
-// Returns 0 when the file was read; -1 when it cannot be opened or c or path is
-// null (no message, c is unchanged); -2 when the file holds more than the record
-// can (no message; ej_too_large says what): c then holds only part of the contest
-// and must not be shown as its standings.
+//   - a whole runlog begins with its `<runlog ...>` start tag and ends with the
+//     `</runlog>` line that closes it (a self-closing `<runlog .../>` is whole by
+//     itself); declarations and comments (`<?...`, `<!...`) may stand anywhere, and
+//     lines that are no tag are passed over. ejudge replaces its runlog by renaming
+//     a new file over it, so a runlog cut short, an empty file, a directory and a
+//     file of another kind in its place are no runlog to show.
+// Returns EJ_RUNLOG_READ (0) when the whole runlog was read; EJ_RUNLOG_UNREADABLE
+// (-1) when it cannot be opened or c or path is null (no message, c is unchanged);
+// EJ_RUNLOG_NOT_WHOLE (-3) when the file is no whole runlog; EJ_RUNLOG_TOO_LARGE
+// (-2) when the whole runlog holds more than the record can (no message;
+// ej_too_large says what, for a file that is no whole runlog too). After -3 and -2
+// c holds what the file gave, only part of the contest, and must not be shown as
+// its standings.
 int qor_read_ej_ext(contest *c, const char *path);
 
 // Writes the path of submission k's archived source into dst: at most size - 1
 // characters, then a zero byte (nothing when size is 0). The path is the one
 // given to add_submit_body, else for a run read from a runlog (or merged from
-// one) "<ejudge_contests_path>/<contest>/var/archive/runs/D/D/D/%06d" with the
-// contest number of its runlog and its run id, D the run id's base-32 digits (run
-// id / 32768, / 1024, / 32, each mod 32, written 0-9A-V); else "".
+// one) "<dir>/var/archive/runs/D/D/D/%06d" with its run id, D the run id's base-32
+// digits (run id / 32768, / 1024, / 32, each mod 32, written 0-9A-V); else "".
+// dir is the contest directory that holds the runlog, for a runlog read as
+// "<dir>/var/status/dir/external.xml" (ejudge keeps both there); for a runlog
+// elsewhere "<ejudge_contests_path>/<contest>" with the contest number of its
+// header.
 // Returns the length of the whole path (larger than size - 1 when it was cut);
 // -1 when k is not an entry of c's submission table (dst "").
 int ej_source_path(const contest *c, int k, char *dst, size_t size);

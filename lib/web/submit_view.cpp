@@ -161,9 +161,9 @@ int print_submit(contest *c, int index)
     std::printf("<p>Submit <b>%d</b> from team <b>", s.run_id >= 0 ? s.run_id : s.archive_run);
     print_markup_text(u.name);
     std::fputs("</b> on problem <b>", stdout);
-    print_markup_text(prob.short_name);
+    print_problem_name(prob, prob.short_name);
     std::fputs("</b> (<b>", stdout);
-    print_markup_text(prob.long_name);
+    print_problem_name(prob, prob.long_name);
     std::printf("</b>). Result <b>%s</b>\n", print_verdict(s.status));
     if (!passed_tests(s.status))
         std::printf(" on test <b>%d</b>\n", s.test);

@@ -5,9 +5,11 @@
 #include "contest/contest.h"
 #include "web/page_printf_private.h"
 #include "web/web_private.h"
+#include "xml/name_decode.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 // The characters of contest data that the pages write as character references:
 // '<', '>' and '"' (as "&lt;", "&gt;" and "&quot;"), so that a team name, a problem
@@ -28,6 +30,21 @@ inline void append_markup_text(page_text &out, const char *text)
 inline void print_markup_text(const char *text)
 {
     print_escaped(text, markup_escaped);
+}
+
+// Prints a name of problem p, stored as it is (its short_name or long_name). A name
+// from serve.cfg (cfg_names) is a C string: the text its escapes stand for is
+// printed, plain text with '&', '<', '>' and '"' as character references. A name
+// from the runlog is printed as print_markup_text prints it.
+inline void print_problem_name(const problem &p, const char *stored)
+{
+    if (!p.cfg_names) {
+        print_markup_text(stored);
+        return;
+    }
+    std::string text(std::strlen(stored) + 1, '\0');
+    text.resize(unescape_c(&text[0], text.size(), stored));
+    print_escaped(text.c_str(), "&<>\"");
 }
 
 // Returns how many entries of the problem table a standings table shows: the
@@ -59,13 +76,13 @@ inline void print_table_start()
 }
 
 // Prints the start of a problem's column heading, "<th class="stnd" title="LONG">SHORT",
-// the names as print_markup_text writes them; the caller adds the rest and "</th>".
+// the names as print_problem_name writes them; the caller adds the rest and "</th>".
 inline void print_problem_heading(const problem &p)
 {
     std::fputs("<th class=\"stnd\" title=\"", stdout);
-    print_markup_text(p.long_name);
+    print_problem_name(p, p.long_name);
     std::fputs("\">", stdout);
-    print_markup_text(p.short_name);
+    print_problem_name(p, p.short_name);
 }
 
 // Returns the text of the table row being built, emptied. A row printer builds its

@@ -138,11 +138,19 @@ void check_record(const contest *c)
     }
 }
 
+// Reads the input as a runlog into c. True when it was read, whole or not: any
+// bytes are a runlog or a file that is not a whole one, and fit the record.
+bool read_runlog(contest *c)
+{
+    const int read = qor_read_ej_ext(c, input_path.c_str());
+    return read == EJ_RUNLOG_READ || read == EJ_RUNLOG_NOT_WHOLE;
+}
+
 void read_contest_files()
 {
     contest *const c = record;
     init_contest(c);
-    FUZZ_CHECK(qor_read_ej_ext(c, input_path.c_str()) == 0);
+    FUZZ_CHECK(read_runlog(c));
     check_record(c);
 
     init_contest(c);
@@ -151,7 +159,7 @@ void read_contest_files()
     FUZZ_CHECK(c->config_loaded == 1);
     check_record(c);
     // A runlog read into the loaded configuration attaches to its problems.
-    FUZZ_CHECK(qor_read_ej_ext(c, input_path.c_str()) == 0);
+    FUZZ_CHECK(read_runlog(c));
     check_record(c);
 
     init_contest(c);

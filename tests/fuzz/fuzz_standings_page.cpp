@@ -149,7 +149,10 @@ void show(contest *c, int type)
     c->start_time = c->stop_time = c->current_time = 0;
     c->duration = c->fog_time = c->unfog_time = 0;
     tsc_is_winner = 0;
-    if (qor_read_ej_ext(c, runlog_path.c_str()) < 0 || set_contest_type(c, type) < 0)
+    // a file that is no whole runlog is never shown, but what it gave is printed
+    // all the same: the page must keep every name out of the markup whatever it got
+    const int read = qor_read_ej_ext(c, runlog_path.c_str());
+    if ((read != EJ_RUNLOG_READ && read != EJ_RUNLOG_NOT_WHOLE) || set_contest_type(c, type) < 0)
         return;
     rewrite_names(c, false);
     contest_clock clock{};

@@ -213,6 +213,31 @@ TEST_F(ContestLoad, AbsoluteRootDirStandsAsItIs)
     EXPECT_EQ(4, c_->submit_count);
 }
 
+TEST_F(ContestLoad, RunlogCutShortIsNoContest)
+{
+    const qor_test::temp_dir tmp("contest_load_test");
+    const std::string &root = tmp.path();
+    ASSERT_NE("", root);
+    std::filesystem::create_directories(root + "/22/var/status/dir");
+    const std::string runlog = root + "/22/var/status/dir/external.xml";
+    const std::string head = "<runlog contest_id=\"22\">\n<users>\n<user id=\"1\" name=\"a\"/>\n";
+    copy_field(ejudge_contests_path, root.c_str());
+
+    qor_test::write_file(runlog, head);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(EJ_RUNLOG_NOT_WHOLE, ej_read_problemset("22", c_));
+    testing::internal::GetCapturedStderr();
+    EXPECT_STREQ("", c_->runlog_path);
+
+    qor_test::write_file(runlog, head + "</users>\n</runlog>\n");
+    init_contest(c_);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(EJ_RUNLOG_READ, ej_read_problemset("22", c_));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(runlog, c_->runlog_path);
+    EXPECT_EQ(1, c_->user_count);
+}
+
 TEST_F(ContestLoad, SurvivesArbitraryBytes)
 {
     const qor_test::temp_dir tmp("contest_load_test");

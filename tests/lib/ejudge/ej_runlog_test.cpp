@@ -10,11 +10,15 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "contest/contest.h"
+#include "contest/contest_merge.h"
 #include "core/field_copy.h"
 #include "core/tracked_mem.h"
 #include "site/site_config.h"
@@ -65,8 +69,16 @@ class EjRunlog : public testing::Test
         return path;
     }
 
-    // Reads text as a runlog into c_.
+    // Reads the lines of text as a whole runlog into c_: after "<runlog>" unless text
+    // begins with a runlog start tag of its own, and before "</runlog>".
     int read_text(const std::string &text)
+    {
+        const bool has_head = text.compare(0, 7, "<runlog") == 0;
+        return read_file(std::string(has_head ? "" : "<runlog>\n") + text + "</runlog>\n");
+    }
+
+    // Reads text, as it stands, as the runlog file into c_.
+    int read_file(const std::string &text)
     {
         return qor_read_ej_ext(c_, write(text).c_str());
     }
@@ -409,6 +421,37 @@ TEST_F(EjRunlog, ArchivePathsAreNeverCut)
     EXPECT_STREQ("", cut);
 }
 
+// ejudge keeps a contest's run archive in the contest directory that holds its
+// runlog, whatever that directory is called and whatever number the header gives:
+// the sites of one contest may each call it contest 1. A run merged into another
+// contest keeps its own archive.
+TEST_F(EjRunlog, ArchiveIsBesideTheRunlog)
+{
+    const std::string header = "<runlog contest_id=\"1\">\n";
+    const std::string sites[] = {dir_ + "/north", dir_ + "/south"};
+    contest *const south = new_contest();
+    ASSERT_NE(nullptr, south);
+    contest *const records[] = {c_, south};
+    for (int i = 0; i < 2; i++) {
+        std::filesystem::create_directories(sites[i] + "/var/status/dir");
+        const std::string runlog = sites[i] + "/var/status/dir/external.xml";
+        ASSERT_TRUE(qor_test::write_file(
+            runlog, header + declarations + "<user id=\"" + std::to_string(2 + i) +
+                        "\" name=\"site\"/>\n<run run_id=\"" + std::to_string(40 + i) +
+                        "\" time=\"" + std::to_string(60 + i) + "\" status=\"OK\" user_id=\"" +
+                        std::to_string(2 + i) + "\" prob_id=\"1\" lang_id=\"1\"/>\n</runlog>\n"));
+        ASSERT_EQ(0, qor_read_ej_ext(records[i], runlog.c_str()));
+    }
+    EXPECT_EQ(sites[0] + "/var/archive/runs/0/0/1/000040", source_path(0));
+    EXPECT_EQ(sites[0] + "/var/archive/xmlreports/0/0/1/000040", report_path(0));
+
+    ASSERT_EQ(0, qor_join_contests(south, c_));
+    qor_free(south);
+    ASSERT_EQ(2, c_->submit_count);
+    EXPECT_EQ(sites[0] + "/var/archive/runs/0/0/1/000040", source_path(0));
+    EXPECT_EQ(sites[1] + "/var/archive/runs/0/0/1/000041", source_path(1));
+}
+
 std::string read_gz(const std::string &path)
 {
     const gzFile f = gzopen(path.c_str(), "r");
@@ -546,6 +589,40 @@ TEST_F(EjRunlog, TablesStopAtTheirCapacity)
     EXPECT_STREQ("runs", ej_too_large.what);
     EXPECT_EQ(MAX_SUBMITS + 1, ej_too_large.count);
     EXPECT_EQ(MAX_SUBMITS, ej_too_large.limit);
+
+    // cut short, the same lines are no runlog at all, though what overflowed is noted
+    init_contest(c_);
+    EXPECT_EQ(EJ_RUNLOG_NOT_WHOLE, read_file("<runlog>\n" + text));
+    ASSERT_NE(nullptr, ej_too_large.what);
+    EXPECT_STREQ("runs", ej_too_large.what);
+}
+
+// Virtual starts fill the process-wide start table, not the users' table: a
+// runlog of few users whose starts do not fit says so, with their own count.
+TEST_F(EjRunlog, VirtualStartsPastTheirTableAreCountedApart)
+{
+    const int table = USER_ID_SLOTS / 4 * 3;
+    std::string text = declarations;
+    for (int id = 2; id <= 4; id++)
+        text += "<user id=\"" + std::to_string(id) + "\" name=\"u\"/>\n";
+    for (int i = 0; i < table + 2; i++)
+        text += "<run run_id=\"" + std::to_string(i) + "\" status=\"VS\" user_id=\"" +
+                std::to_string(100 + i) + "\" time=\"5\"/>\n";
+    // a second start of one id counts once
+    text += "<run run_id=\"0\" status=\"VS\" user_id=\"" + std::to_string(100 + table + 1) +
+            "\" time=\"6\"/>\n";
+    ASSERT_EQ(EJ_RUNLOG_TOO_LARGE, read_text(text));
+    EXPECT_EQ(4, c_->user_count);
+    ASSERT_NE(nullptr, ej_too_large.what);
+    EXPECT_STREQ("virtual starts", ej_too_large.what);
+    EXPECT_EQ(table + 2, ej_too_large.count);
+    EXPECT_EQ(table, ej_too_large.limit);
+
+    // the starts that fit are no overflow
+    init_contest(c_);
+    const std::string fits = text.substr(0, text.find("user_id=\"" + std::to_string(100 + table)));
+    ASSERT_EQ(EJ_RUNLOG_READ, read_text(fits.substr(0, fits.rfind('\n') + 1)));
+    EXPECT_EQ(nullptr, ej_too_large.what);
 }
 
 TEST_F(EjRunlog, ConfiguredProblemsBindByLongName)
@@ -638,6 +715,62 @@ TEST_F(EjRunlog, ProblemNamesAreCutToTheirFields)
     EXPECT_EQ(99u, std::strlen(c_->problem_table[0].long_name));
 }
 
+// A line longer than the line buffer is read as a whole, whatever its kind: its
+// element stays, with every attribute after the long one, and each value is cut to
+// its field as a short line's is.
+TEST_F(EjRunlog, LongLinesAreReadWholeAndCutToTheirFields)
+{
+    const std::string n3000(3000, 'n');
+    const std::string blanks(5000, ' ');
+    const std::string text =
+        "<runlog note=\"" + std::string(2000, 'x') + "\" contest_id=\"5\" duration=\"18000\">\n" +
+        "<name>" + std::string(3000, 'c') + "</name>\n" +
+        // past the window; past a whole read block; the name after a long one
+        "<user id=\"1\" name=\"" + n3000 + "\"/>\n" + "<user name=\"" + std::string(40000, 'h') +
+        "\" id=\"2\"/>\n" + "<user id=\"3\"" + blanks + "name=\"Blanks\"" + blanks + "/>\n" +
+        // a backslash where the value is cut must not hide its closing quote
+        "<user id=\"4\" name=\"" + std::string(1000, 'b') + "\\" + std::string(500, 'b') +
+        "\"/>\n" + "<user id=\"5\" " + std::string(3000, 'a') +
+        "=\"x\" name=\"After a long attribute\"/>\n" + "<problem long_name=\"" + n3000 +
+        "\" id=\"1\" short_name=\"A\"/>\n" + "<language id=\"2\" short_name=\"g++\" long_name=\"" +
+        n3000 + "\"/>\n" + "<run sha1=\"" + std::string(2000, 'f') +
+        "\" run_id=\"7\" time=\"60\" status=\"OK\" user_id=\"2\" prob_id=\"1\" lang_id=\"2\"/>\n" +
+        "<run run_id=\"8\" time=\"90\" status=\"WA\" user_id=\"1\" prob_id=\"1\" lang_id=\"2\" "
+        "test=\"3\"/>" +
+        blanks + "\n";
+    ASSERT_EQ(0, read_text(text));
+    EXPECT_EQ(5, c_->contest_id);
+    EXPECT_EQ(18000, c_->duration);
+    EXPECT_EQ(std::string(sizeof c_->name - 1, 'c'), c_->name);
+
+    const size_t name_field = sizeof c_->user_table[0].name - 1;
+    const std::pair<int, std::string> users[] = {
+        {1, std::string(name_field, 'n')}, {2, std::string(name_field, 'h')}, {3, "Blanks"},
+        {4, std::string(name_field, 'b')}, {5, "After a long attribute"},
+    };
+    ASSERT_EQ(static_cast<int>(std::size(users)), c_->user_count);
+    for (int i = 0; i < c_->user_count; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(users[i].first, c_->user_table[i].id);
+        EXPECT_EQ(users[i].second, c_->user_table[i].name);
+    }
+    ASSERT_EQ(1, c_->problem_count);
+    EXPECT_EQ(0, c_->problem_by_id[1]);
+    EXPECT_STREQ("A", c_->problem_table[0].short_name);
+    EXPECT_EQ(std::string(sizeof c_->problem_table[0].long_name - 1, 'n'),
+              c_->problem_table[0].long_name);
+    ASSERT_EQ(1, c_->language_count);
+    EXPECT_EQ(std::string(sizeof c_->language_table[0].long_name - 1, 'n'),
+              c_->language_table[0].long_name);
+    ASSERT_EQ(2, c_->submit_count);
+    EXPECT_EQ(7, c_->submit_table[0].run_id);
+    EXPECT_EQ(2, c_->submit_table[0].user_id);
+    EXPECT_EQ(ST_OK, c_->submit_table[0].status);
+    EXPECT_EQ(8, c_->submit_table[1].run_id);
+    EXPECT_EQ(ST_WA, c_->submit_table[1].status);
+    EXPECT_EQ(3, c_->submit_table[1].test);
+}
+
 TEST_F(EjRunlog, ResetsOnlyAContestWithoutDirectory)
 {
     contest_add_user(c_, 99, "kept?");
@@ -655,6 +788,74 @@ TEST_F(EjRunlog, UnreadableFileLeavesTheContestAlone)
     contest_add_user(c_, 99, "kept");
     EXPECT_EQ(-1, qor_read_ej_ext(c_, (dir_ + "/missing.xml").c_str()));
     EXPECT_EQ(1, c_->user_count);
+}
+
+// ejudge renames a new runlog over the old one: a file read at the wrong moment or
+// broken is cut short, and a file of another kind may stand in its place. Only a
+// whole runlog is read as one; the others give what they hold, and say they are none.
+TEST_F(EjRunlog, OnlyAWholeRunlogIsOne)
+{
+    struct whole_case {
+        const char *name;
+        std::string text;
+        int result;
+        int users, runs;
+    };
+    const std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
+                             "<runlog contest_id=\"5\" duration=\"18000\">\n";
+    const std::string users = "<users>\n  <user id=\"1\" name=\"u1\"/>\n"
+                              "  <user id=\"2\" name=\"u2\"/>\n";
+    const std::string runs = std::string("</users>\n") + declarations + "<runs>\n" +
+                             run_line("status=\"OK\"") + run_line("status=\"WA\"");
+    const whole_case cases[] = {
+        {"whole", head + users + runs + "</runs>\n</runlog>\n", EJ_RUNLOG_READ, 2, 2},
+        {"blanks and a comment after the end",
+         head + users + "</users>\n</runlog>\n\n  \t\n<!-- by ejudge -->\n", EJ_RUNLOG_READ, 2, 0},
+        {"no declaration, no line feed at the end", "<runlog>\n" + users + "</runlog>",
+         EJ_RUNLOG_READ, 2, 0},
+        {"a comment before the start", "<!-- by ejudge -->\n<runlog>\n" + users + "</runlog>\n",
+         EJ_RUNLOG_READ, 2, 0},
+        {"a self-closing runlog", head.substr(0, head.size() - 2) + "/>\n", EJ_RUNLOG_READ, 0, 0},
+        {"cut after a user line", head + users, EJ_RUNLOG_NOT_WHOLE, 2, 0},
+        {"cut after a run line", head + users + runs, EJ_RUNLOG_NOT_WHOLE, 2, 2},
+        {"cut inside the end tag", head + users + "</users>\n</runl", EJ_RUNLOG_NOT_WHOLE, 2, 0},
+        {"cut before the end tag's '>'", head + users + "</users>\n</runlog", EJ_RUNLOG_NOT_WHOLE,
+         2, 0},
+        {"an element after the end",
+         head + users + "</users>\n</runlog>\n<user id=\"3\" name=\"u3\"/>\n", EJ_RUNLOG_NOT_WHOLE,
+         3, 0},
+        {"a run after the end", head + users + runs + "</runs>\n</runlog>\n" + run_line(""),
+         EJ_RUNLOG_NOT_WHOLE, 2, 3},
+        {"empty", "", EJ_RUNLOG_NOT_WHOLE, 0, 0},
+        {"only blanks", "\n \n", EJ_RUNLOG_NOT_WHOLE, 0, 0},
+        {"only the declaration", "<?xml version=\"1.0\" ?>\n", EJ_RUNLOG_NOT_WHOLE, 0, 0},
+        {"the lines without their start", users + "</users>\n</runlog>\n", EJ_RUNLOG_NOT_WHOLE, 2,
+         0},
+        {"a user read in place first", "<user id=\"1\" name=\"u1\"/>\n</runlog>\n",
+         EJ_RUNLOG_NOT_WHOLE, 1, 0},
+        {"an end tag alone", "</runlog>\n", EJ_RUNLOG_NOT_WHOLE, 0, 0},
+        {"a runlog inside another element", "<contest>\n<runlog>\n" + users + "</runlog>\n",
+         EJ_RUNLOG_NOT_WHOLE, 2, 0},
+        {"an error page", "<html>\n<body>Service unavailable</body>\n</html>\n",
+         EJ_RUNLOG_NOT_WHOLE, 0, 0},
+        {"serve.cfg", "contest_time = 300\n\n[problem]\nshort_name = \"A\"\n", EJ_RUNLOG_NOT_WHOLE,
+         0, 0},
+    };
+    for (const auto &w : cases) {
+        SCOPED_TRACE(w.name);
+        init_contest(c_);
+        EXPECT_EQ(w.result, read_file(w.text));
+        EXPECT_EQ(w.users, c_->user_count);
+        EXPECT_EQ(w.runs, c_->submit_count);
+    }
+}
+
+TEST_F(EjRunlog, DirectoryInPlaceOfTheRunlogIsNone)
+{
+    const std::string dir = dir_ + "/external.xml";
+    ASSERT_EQ(0, mkdir(dir.c_str(), 0755));
+    EXPECT_EQ(EJ_RUNLOG_NOT_WHOLE, qor_read_ej_ext(c_, dir.c_str()));
+    EXPECT_EQ(0, c_->user_count);
 }
 
 TEST_F(EjRunlog, IgnoresElementsOfOtherShapes)
@@ -693,7 +894,8 @@ TEST_F(EjRunlog, SurvivesArbitraryBytes)
         "\x80",        "\xff",
         "\0",          "=",
     };
-    ASSERT_EQ(0, read_text(qor_test::random_text(pieces, 200000, 12345)));
+    const int read = read_file(qor_test::random_text(pieces, 200000, 12345));
+    EXPECT_TRUE(read == EJ_RUNLOG_READ || read == EJ_RUNLOG_NOT_WHOLE) << read;
     EXPECT_LE(c_->user_count, MAX_USERS);
     EXPECT_LE(c_->problem_count, MAX_PROBLEMS);
     EXPECT_LE(c_->language_count, MAX_LANGUAGES);
@@ -710,7 +912,8 @@ TEST_F(EjRunlog, SurvivesArbitraryBytes)
 // runs: each random line is read once as it stands and once with the blank after
 // "<run" turned into a tab, which the scanner takes as the same line but which is
 // never read in place. Some lines are in the plain shape, most are near it; the
-// runlog spans several read blocks and holds lines longer than a line buffer.
+// runlog spans several read blocks and holds lines longer than a line buffer. The
+// lines stand alone, no whole runlog, so that the last of them is the file's last.
 TEST_F(EjRunlog, RunLinesReadInPlaceAsTheScannerReadsThem)
 {
     const char *const pieces[] = {
@@ -779,7 +982,7 @@ TEST_F(EjRunlog, RunLinesReadInPlaceAsTheScannerReadsThem)
         const std::string *const texts[2] = {&as_written, &scanned};
         for (int t = 0; t < 2; t++) {
             init_contest(c_);
-            ASSERT_EQ(0, read_text(*texts[t] + last));
+            ASSERT_EQ(EJ_RUNLOG_NOT_WHOLE, read_file(*texts[t] + last));
             runs[t].assign(c_->submit_table, c_->submit_table + c_->submit_count);
             for (int id = -1; id <= 12; id++)
                 starts[t].push_back(starttime[id]);
@@ -797,7 +1000,8 @@ TEST_F(EjRunlog, RunLinesReadInPlaceAsTheScannerReadsThem)
 // User lines: each random line is read once as it stands and once with the blank
 // after "<user" turned into a tab, which the scanner takes as the same line but
 // which is never read in place. Most lines are in the plain shape or near it; the
-// users, their names and the scanner's last line must come out the same.
+// users, their names and the scanner's last line must come out the same. The lines
+// stand alone, as in the test of run lines above.
 TEST_F(EjRunlog, UserLinesReadInPlaceAsTheScannerReadsThem)
 {
     const char *const name_pieces[] = {
@@ -833,7 +1037,7 @@ TEST_F(EjRunlog, UserLinesReadInPlaceAsTheScannerReadsThem)
         const std::string *const texts[2] = {&as_written, &scanned};
         for (int t = 0; t < 2; t++) {
             init_contest(c_);
-            ASSERT_EQ(0, read_text(*texts[t] + last));
+            ASSERT_EQ(EJ_RUNLOG_NOT_WHOLE, read_file(*texts[t] + last));
             for (int k = 0; k < c_->user_count; k++)
                 users[t].emplace_back(c_->user_table[k].id, c_->user_table[k].name);
             ends[t] = cur_xml_line;

@@ -5,6 +5,7 @@
 #include "core/field_copy.h"
 #include "core/tracked_mem.h"
 #include "support/test_files.h"
+#include "web/web_tables_private.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,40 @@ TEST_F(AcmTable, HeaderNamesTheTotals)
                       "</th><th class=\"stnd\">Penalty</th>\n"
                       "</tr>\n",
                   qor_test::stdout_of([&] { EXPECT_EQ(0, acm_print_header(c)); }));
+    }
+}
+
+// A problem's names in its column heading: a runlog's names are stored with their
+// HTML armour, serve.cfg's as C strings, whose escapes must not show; neither may
+// become markup.
+TEST_F(AcmTable, ProblemHeadingsShowTheNamesAsTheyRead)
+{
+    struct heading_case {
+        const char *short_name;
+        const char *long_name;
+        int cfg_names;
+        const char *heading;
+    };
+    const heading_case cases[] = {
+        {"B", "Queue &amp; Stack", 0, "title=\"Queue &amp; Stack\">B"},
+        {"C", "Guess the &quot;Secret&quot; <b>", 0,
+         "title=\"Guess the &quot;Secret&quot; &lt;b&gt;\">C"},
+        {"C", "Guess the \\\"Secret\\\" Number", 1,
+         "title=\"Guess the &quot;Secret&quot; Number\">C"},
+        {"B", "Queue & Stack", 1, "title=\"Queue &amp; Stack\">B"},
+        {"L", "A &lt; B", 1, "title=\"A &amp;lt; B\">L"},
+        {"T", "Tab\\there, \\\\ is one", 1, "title=\"Tab\there, \\ is one\">T"},
+        {"\\\"Q\\\"", "\\x3cb\\x3e \\74i\\76", 1, "title=\"&lt;b&gt; &lt;i&gt;\">&quot;Q&quot;"},
+        {"Z", "Zero \\0 stays", 1, "title=\"Zero \\0 stays\">Z"},
+    };
+    for (const auto &h : cases) {
+        SCOPED_TRACE(h.long_name);
+        problem &p = c->problem_table[0];
+        copy_field(p.short_name, h.short_name);
+        copy_field(p.long_name, h.long_name);
+        p.cfg_names = h.cfg_names;
+        EXPECT_EQ(std::string("<th class=\"stnd\" ") + h.heading,
+                  qor_test::stdout_of([&] { print_problem_heading(p); }));
     }
 }
 

@@ -137,6 +137,18 @@ TEST_F(SubmitView, AcceptedSubmissionShowsChainAndEscapedSource)
               page(3, 0));
 }
 
+// Names from serve.cfg are C strings: the viewer shows the text they stand for.
+TEST_F(SubmitView, ServeCfgProblemNamesShowWithoutTheirEscapes)
+{
+    problem &a = c->problem_table[0];
+    copy_field(a.short_name, "\\\"A\\\"");
+    copy_field(a.long_name, "Apples & \\\"Pears\\\" \\x3c1\\x3e");
+    a.cfg_names = 1;
+    EXPECT_NE(std::string::npos,
+              page(3, 0).find("on problem <b>&quot;A&quot;</b> "
+                              "(<b>Apples &amp; &quot;Pears&quot; &lt;1&gt;</b>)."));
+}
+
 TEST_F(SubmitView, GzipOnlySourceIsFoundUnderGzName)
 {
     write_gz("a<b\n" + std::string(2500, 'x') + "\nend\n");

@@ -54,6 +54,31 @@ int full_score_of(const problem &p)
     return value;
 }
 
+// The sums of a user's best scores and of their times over the first n_problems.
+struct tsc_sums {
+    int64_t total;
+    int64_t total_time;
+};
+tsc_sums sums_of(const user &u, int n_problems)
+{
+    tsc_sums sums{0, 0};
+    for (int j = 0; j < n_problems; j++) {
+        sums.total += u.score[j];
+        sums.total_time += u.best_time[j];
+    }
+    return sums;
+}
+
+// Counts an elimination event down when earlier eliminations removed several users
+// at once. Returns whether the event is absorbed so.
+bool absorbed(contest *c)
+{
+    const int n = c->tsc_pending;
+    if (n > INT_MIN)
+        c->tsc_pending = n - 1;
+    return n > 0;
+}
+
 } // namespace
 
 int tsc_init(contest *c)
@@ -125,10 +150,7 @@ int tsc_validate(contest *c, int submit_index)
 int tsc_mark_users(contest *c, int mark)
 {
     if (mark == uf_eliminated) {
-        const int n = c->tsc_pending;
-        if (n > INT_MIN)
-            c->tsc_pending = n - 1;
-        if (n > 0)
+        if (absorbed(c))
             return 0;
     } else {
         c->tsc_skip = c->tsc_pending;
@@ -138,14 +160,9 @@ int tsc_mark_users(contest *c, int mark)
     const int n_problems = in_use(c->problem_count, MAX_PROBLEMS);
     for (int i = 0; i < n_users; i++) {
         user &u = c->user_table[i];
-        int64_t total = 0;
-        int64_t total_time = 0;
-        for (int j = 0; j < n_problems; j++) {
-            total += u.score[j];
-            total_time += u.best_time[j];
-        }
-        u.tsc_total = clamp_to_int(total);
-        u.tsc_total_time = clamp_to_int(total_time);
+        const tsc_sums sums = sums_of(u, n_problems);
+        u.tsc_total = clamp_to_int(sums.total);
+        u.tsc_total_time = clamp_to_int(sums.total_time);
     }
 
     // The first remaining user starts the search, so any total can be the lowest.
@@ -201,14 +218,9 @@ tsc_standing::tsc_standing(contest *c) : c_(c)
     written_.assign(static_cast<size_t>(n_users), 1); // every total is written at the first event
     for (int i = 0; i < n_users; i++) {
         user &u = c->user_table[i];
-        int64_t total = 0;
-        int64_t total_time = 0;
-        for (int j = 0; j < n_problems; j++) {
-            total += u.score[j];
-            total_time += u.best_time[j];
-        }
-        total_[i] = total;
-        total_time_[i] = total_time;
+        const tsc_sums sums = sums_of(u, n_problems);
+        total_[i] = sums.total;
+        total_time_[i] = sums.total_time;
         dirty_.push_back(i);
         if (u.flags & uf_eliminated) {
             n_eliminated_++;
@@ -248,10 +260,7 @@ void tsc_standing::add(int user_index, int64_t score, int64_t best_time)
 void tsc_standing::eliminate()
 {
     contest *const c = c_;
-    const int n = c->tsc_pending;
-    if (n > INT_MIN)
-        c->tsc_pending = n - 1;
-    if (n > 0)
+    if (absorbed(c))
         return;
 
     // the totals of the users whose scores moved since the last event, as a full

@@ -129,6 +129,15 @@ int finish_stdout()
     return 0;
 }
 
+// Reports a -s/--startat value that is no starting time the output can carry.
+// Returns the exit status.
+int bad_start_time(const char *start_text)
+{
+    std::fprintf(stderr, "Bad starting time %s: format DD.MM.YYYY,HH:MM:SS expected --- exiting!\n",
+                 start_text);
+    return EXIT_FAILED;
+}
+
 // Reports a side file that cannot be used, from the result of open_name_table()
 // or open_mlr_table() (errno still set by it). Returns the exit status.
 int side_file_refused(const char *path, int result)
@@ -189,11 +198,7 @@ int run(int argc, char **argv)
         const char *const arg = argv[is_startat];
         copy_field_n(start_text, arg, std::strcspn(arg, "\n"));
         if (start_text[0] && check_start_time(start_text) != 0) {
-            std::fprintf(stderr,
-                         "Bad starting time %s: format DD.MM.YYYY,HH:MM:SS expected --- "
-                         "exiting!\n",
-                         start_text);
-            return EXIT_FAILED;
+            return bad_start_time(start_text);
         }
     }
 
@@ -226,10 +231,7 @@ int run(int argc, char **argv)
     sort_kept_submissions();
     int elapsed = 0;
     if (elapsed_time(start_text, &elapsed) != 0) {
-        std::fprintf(stderr,
-                     "Bad starting time %s: format DD.MM.YYYY,HH:MM:SS expected --- exiting!\n",
-                     start_text);
-        return EXIT_FAILED;
+        return bad_start_time(start_text);
     }
 
     // --ejudge-import shapes the runlog only; a testsys log is written as ever.
@@ -247,11 +249,7 @@ int run(int argc, char **argv)
             return EXIT_FAILED;
         }
         if (start_text[0] && format_start_time(start_text, start_time, sizeof start_time) != 0) {
-            std::fprintf(stderr,
-                         "Bad starting time %s: format DD.MM.YYYY,HH:MM:SS expected --- "
-                         "exiting!\n",
-                         start_text);
-            return EXIT_FAILED;
+            return bad_start_time(start_text);
         }
         const int rounded = count_rounded_scores();
         if (rounded > 0)

@@ -155,8 +155,9 @@ void put_text(out_block &o, const char *s, size_t n)
 // Standard input in blocks, cut into lines in place. A block of 64 KiB is
 // read by the kernel and then by the filter while it is still in the cache.
 // The byte after the line handed out is set to zero and given back on the
-// next call, so every line is also a C string; LITERAL_SLACK more bytes after
-// the block let the readers of converter run lines look a word ahead.
+// next call, so every line is also a C string; the byte after the block is
+// zero too, and LITERAL_SLACK more bytes after it let the readers of
+// converter run lines look a word ahead.
 struct line_source {
     static const size_t BLOCK_SIZE = 1 << 16;
     static_assert(BLOCK_SIZE > LINE_SIZE, "a block must hold a whole line");
@@ -182,6 +183,7 @@ void fill_source(line_source &in)
         const ssize_t got = read(in.fd, in.data + in.end, line_source::BLOCK_SIZE - in.end);
         if (got > 0) {
             in.end += static_cast<size_t>(got);
+            in.data[in.end] = '\0';
             return;
         }
         if (got < 0 && errno == EINTR)
@@ -192,15 +194,22 @@ void fill_source(line_source &in)
     }
 }
 
-// Hands out the next line: through its line feed, at most LINE_SIZE - 1
-// bytes, as a text that ends at its first zero byte. At the end of the input
-// or on a read error (in.failed tells which) the text is null.
-line_text next_line(line_source &in)
+// Gives back the byte after the line handed out last, so that the input
+// from in.pos on is as read.
+void release_line(line_source &in)
 {
     if (in.holding) {
         in.data[in.pos] = in.saved;
         in.holding = false;
     }
+}
+
+// Hands out the next line: through its line feed, at most LINE_SIZE - 1
+// bytes, as a text that ends at its first zero byte. At the end of the input
+// or on a read error (in.failed tells which) the text is null.
+line_text next_line(line_source &in)
+{
+    release_line(in);
     for (;;) {
         const size_t avail = in.end - in.pos;
         const size_t look = avail < LINE_SIZE - 1 ? avail : LINE_SIZE - 1;
@@ -361,18 +370,26 @@ int filter_runlog()
     team_out.f = stderr;
 
     for (;;) {
-        const line_text line = next_line(input);
-        if (!line.s)
-            break;
-        // Most lines are run lines as the converter writes them; a run line
-        // stays one unless "<user " follows.
+        // Most lines are run lines as the converter writes them, taken where
+        // they stand when the whole line is in the block; the others are cut.
+        // A cut run line of that shape stays one unless "<user " follows.
+        release_line(input);
         run_fields r;
-        const char *rest = read_converter_run(line, &r);
         int fatal;
-        if (rest && kind_of(line, rest, true) == RUN_LINE)
+        const size_t in_place = read_converter_line(input.data + input.pos, LINE_SIZE - 1, &r);
+        if (in_place > 0) {
+            input.pos += in_place;
             fatal = take_run(r);
-        else
-            fatal = read_line(line);
+        } else {
+            const line_text line = next_line(input);
+            if (!line.s)
+                break;
+            const char *rest = read_converter_run(line, &r);
+            if (rest && kind_of(line, rest, true) == RUN_LINE)
+                fatal = take_run(r);
+            else
+                fatal = read_line(line);
+        }
         if (fatal) {
             flush_block(run_out);
             return 1;

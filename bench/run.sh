@@ -17,7 +17,10 @@
 #
 # When build/release/filter/runlist exists, runlist is timed on the runlog that
 # logbridge writes for a contest of 1000 contestants (runlist's capacity) and
-# 100000 submissions, against wc -l on that runlog (target: at most twice wc -l).
+# 100000 submissions the way a user runs it, runlist < runlog.xml, against
+# wc -l < runlog.xml, both reading standard input, the two in turn in every
+# round; it reports their medians and the median of the rounds' ratios
+# (target: runlist at most twice wc -l).
 # When build/release/bench/standings_bench exists, it is run and its output shown.
 #
 # Installs GNU time and xmllint (packages time, libxml2-utils) when they are
@@ -58,21 +61,6 @@ cd "$work"
 
 now_ns() { date +%s%N; }
 
-# median_of COMMAND...: runs COMMAND $reps times (output discarded) and prints the
-# median wall time in seconds.
-median_of() {
-    : >times
-    i=0
-    while [ "$i" -lt "$reps" ]; do
-        t0=$(now_ns)
-        "$@" >/dev/null 2>&1 || true
-        t1=$(now_ns)
-        echo "$((t1 - t0))" >>times
-        i=$((i + 1))
-    done
-    median <times
-}
-
 # median: the median of the nanosecond counts on standard input, in seconds.
 median() { sort -n | awk '{ t[NR] = $1 } END { printf "%.4f\n", t[int((NR + 1) / 2)] / 1e9 }'; }
 
@@ -84,6 +72,19 @@ time_ns() {
     t1=$(now_ns)
     echo "$((t1 - t0))"
 }
+
+# time_stdin_ns FILE COMMAND...: time_ns with FILE on standard input.
+time_stdin_ns() {
+    file=$1
+    shift
+    t0=$(now_ns)
+    "$@" <"$file" >/dev/null 2>&1 || true
+    t1=$(now_ns)
+    echo "$((t1 - t0))"
+}
+
+# median_ratio: the median of the ratios (times 1000000) on standard input.
+median_ratio() { sort -n | awk '{ r[NR] = $1 } END { printf "%.2f", r[int((NR + 1) / 2)] / 1e6 }'; }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
@@ -152,12 +153,28 @@ if [ -x "$runlist" ]; then
         echo "  note: runlist failed on the runlog: $(head -n 1 runlist.err)"
     fi
     echo "runlog of 1000 contestants: $(wc -l <runlog1000.xml) lines, $(wc -c <runlog1000.xml) bytes"
-    t_runlist=$(median_of sh -c '"$0" <runlog1000.xml' "$runlist")
-    t_wc_runlog=$(median_of sh -c 'wc -l <runlog1000.xml')
+    # Both programs read the runlog on standard input, as in
+    # "runlist < runlog.xml", and run in turn in every round.
+    : >runlist.t
+    : >wc_runlog.t
+    : >runlist.r
+    i=0
+    while [ "$i" -lt "$reps" ]; do
+        a=$(time_stdin_ns runlog1000.xml "$runlist")
+        b=$(time_stdin_ns runlog1000.xml wc -l)
+        echo "$a" >>runlist.t
+        echo "$b" >>wc_runlog.t
+        awk -v a="$a" -v b="$b" 'BEGIN { printf "%d\n", a * 1000000 / b }' >>runlist.r
+        i=$((i + 1))
+    done
+    t_runlist=$(median <runlist.t)
+    t_wc_runlog=$(median <wc_runlog.t)
+    pair_runlist=$(median_ratio <runlist.r)
     printf '  %-34s %8s s  %6s x wc -l\n' "runlist < runlog" "$t_runlist" \
         "$(ratio "$t_runlist" "$t_wc_runlog")"
     printf '  %-34s %8s s\n' "wc -l < runlog" "$t_wc_runlog"
-    verdict=$(awk -v a="$t_runlist" -v b="$t_wc_runlog" 'BEGIN { print (a <= 2 * b) ? "met" : "MISSED" }')
+    echo "  runlist / wc -l, median of the $reps side-by-side ratios: $pair_runlist"
+    verdict=$(awk -v r="$pair_runlist" 'BEGIN { print (r <= 2) ? "met" : "MISSED" }')
     echo "  target runlist <= 2 x wc -l: $verdict"
 fi
 

@@ -3,13 +3,19 @@
 // The general readers find each attribute name with a memchr() walk and match the
 // pattern after it. The one-walk reader of converter run lines compares fixed
 // texts a word at a time and reads short numbers eight digits at a time; it relies
-// on the LITERAL_SLACK bytes every line has to spare after it.
+// on the LITERAL_SLACK bytes every line has to spare after it. Where the
+// processor has SSE2, a converter run line is also read where it stands in the
+// input block, its end found sixteen bytes at a time, before it is cut.
 #include "run_line.h"
 
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace runlist
 {
@@ -232,13 +238,17 @@ bool read_run_fields(const line_text &line, run_fields *r)
 
 // Reads the start of a run line as the converter writes it, in one walk:
 //   <run run_id="7" time="130" status="OK" user_id="12" prob_id="3" ...
-// with plain numbers and a status of at most 6 characters other than '<'.
-// On such a line read_run_fields() finds the same values at the same places:
+// with plain numbers and a status of at most 6 characters other than '<' and
+// the line feed. On such a line read_run_fields() finds the same values at the
+// same places:
 // the text in front of each attribute the filter reads holds only fixed
 // text, digits and a quoted status too short to hold an attribute name, so
 // no earlier occurrence of a name can exist; and the only '<' in that part
 // is the one of "<run ". Returns the position after the problem id, or null
-// for any other shape.
+// for any other shape. No fixed text and no digit is a line feed or a zero
+// byte, and the status stops at both, so the walk never reads a value past
+// the first of them: on a cut line, where a line feed is the last character,
+// the status stopping there changes nothing.
 const char *read_converter_run(const line_text &line, run_fields *r)
 {
     int run_id;
@@ -250,7 +260,7 @@ const char *read_converter_run(const line_text &line, run_fields *r)
     if (!(p = skip_fixed(p, "\" status=\"")))
         return nullptr;
     const char *const status = p;
-    while (*p != '"' && *p != '\0' && *p != '<' && p - status < 7)
+    while (*p != '"' && *p != '\0' && *p != '<' && *p != '\n' && p - status < 7)
         ++p;
     if (*p != '"' || p - status > 6)
         return nullptr;
@@ -292,6 +302,48 @@ line_kind kind_of(const line_text &line, const char *from, bool run)
     }
     return run ? RUN_LINE : OTHER_LINE;
 }
+
+#if defined(__SSE2__)
+// The first line feed, '<' or zero byte at or after s, sixteen bytes at a time;
+// the search reads up to 15 bytes past the byte it finds.
+const char *find_line_stop(const char *s)
+{
+    const __m128i line_feed = _mm_set1_epi8('\n');
+    const __m128i open = _mm_set1_epi8('<');
+    const __m128i zero = _mm_setzero_si128();
+    for (;; s += 16) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+        const __m128i stop =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(c, line_feed), _mm_cmpeq_epi8(c, open)),
+                         _mm_cmpeq_epi8(c, zero));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        if (mask)
+            return s + __builtin_ctz(mask);
+    }
+}
+
+// The walk of read_converter_run() ends before the first line feed, zero byte
+// or '<' after "<run " (see there). When the first of them after the problem
+// id is a line feed, the line cut there holds no zero byte, so its text is the
+// whole line, the walk reads it as it reads the text here, and no '<' (so no
+// "<user ") follows the problem id: the line is a run line with these values.
+// The zero byte at the end of the block stops the search.
+size_t read_converter_line(const char *s, size_t max_len, run_fields *r)
+{
+    const char *const rest = read_converter_run(line_text{s, 0}, r);
+    if (!rest)
+        return 0;
+    const char *const stop = find_line_stop(rest);
+    if (*stop != '\n' || static_cast<size_t>(stop - s) >= max_len)
+        return 0;
+    return static_cast<size_t>(stop - s) + 1;
+}
+#else
+size_t read_converter_line(const char *, size_t, run_fields *)
+{
+    return 0;
+}
+#endif
 
 bool read_user_fields(const line_text &line, int *id, const char **name, size_t *name_len)
 {

@@ -54,10 +54,26 @@ bool read_run_fields(const line_text &line, run_fields *r);
 
 // Reads the start of a run line as the converter writes it, in one walk:
 //   <run run_id="7" time="130" status="OK" user_id="12" prob_id="3" ...
-// with plain numbers and a status of at most 6 characters other than '<'.
-// Returns the position after the problem id with *r set, or null for any other
-// shape. The line is still a user line when "<user " follows that position.
+// with plain numbers and a status of at most 6 characters other than '<' and
+// the line feed. Returns the position after the problem id with *r set, or null
+// for any other shape. The line is still a user line when "<user " follows that
+// position. The answer depends on no byte after the first line feed or zero
+// byte from line.s on (line.len is not used), so the text may go on past the
+// end of its line.
 const char *read_converter_run(const line_text &line, run_fields *r);
+
+// Reads a run line as the converter writes it where it stands in the input,
+// before the line is cut: s is the start of a line in a block of input that ends
+// with a zero byte, and LITERAL_SLACK bytes after that zero may be read. When
+// read_converter_run() reads the line, no '<' and no zero byte follows the
+// problem id before the line feed, and the line through its line feed is at
+// most max_len bytes, returns the length of the line through its line feed,
+// with *r set as read_converter_run() sets it: the line is a run line, read as
+// the cut line would be. Returns 0 for every other line (*r may then be partly
+// set), and for every line where the end of the line cannot be looked for 16
+// bytes at a time (a processor without SSE2); such a line is cut and read the
+// general way.
+size_t read_converter_line(const char *s, size_t max_len, run_fields *r);
 
 // The problem letter: the character with code 64 + problem id ('@' for 0, A for
 // 1 up to Z for 26, on to '~' for 62, bytes 128 to 255 for 64 to 191, '!' to '?'

@@ -13,16 +13,23 @@
 // a longer physical line comes in pieces, and a zero byte ends the text of its
 // line.
 //
-// The filter streams: the input is read in large blocks and cut into lines in
-// place, output is gathered in large blocks, a run line as the converter
-// writes it is read in one walk, and a run finds its contestant through an
-// index from id to the first entry carrying it, so the time per line grows
-// neither with the number of contestants nor with the number of runs.
+// The filter streams: the input is read with read(2) in blocks that stay in
+// the processor's cache and cut into lines in place, output is gathered in
+// large blocks, a run line as the converter writes it is read in one walk, and
+// a run finds its contestant through an index from id to the first entry
+// carrying it, so the time per line grows neither with the number of
+// contestants nor with the number of runs. What a run touches of its
+// contestant (the id as the run line prints it, the submitted mark) lies in a
+// small entry, the names apart in one pool that is only touched as far as it
+// is filled.
 #include "run_line.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace
 {
@@ -34,13 +41,20 @@ const size_t NAME_SIZE = 1000;
 const size_t LINE_SIZE = 10000;
 
 struct team_entry {
-    char name[NAME_SIZE];
     int id;
     int submitted;
+    char id_text[16]; // "%d " of the id, as a run line begins
+    size_t id_len;
+    const char *name; // in name_pool
 };
 
 team_entry teams[MAX_TEAMS];
 int n_teams;
+
+// The names one after another, each cut to at most NAME_SIZE - 1 bytes and
+// ended by a zero byte.
+char name_pool[MAX_TEAMS * NAME_SIZE];
+size_t name_pool_used;
 
 // Open-addressing index from contestant id to the first entry with that id.
 // A slot holds the id and the entry number + 1 (0 for a free slot). With
@@ -98,11 +112,6 @@ size_t copy_field_n(char *dst, size_t size, const char *src, size_t n)
     return n;
 }
 
-template <size_t N> size_t copy_field_n(char (&dst)[N], const char *src, size_t n)
-{
-    return copy_field_n(dst, N, src, n);
-}
-
 // Output for one stream, gathered in a large block and written when the
 // block fills and at the end.
 struct out_block {
@@ -143,16 +152,17 @@ void put_text(out_block &o, const char *s, size_t n)
     }
 }
 
-// Standard input in large blocks, cut into lines in place. The byte after the
-// line handed out is set to zero and given back on the next call, so every
-// line is also a C string; LITERAL_SLACK more bytes after the block let the
-// readers of converter run lines look a word ahead.
+// Standard input in blocks, cut into lines in place. A block of 64 KiB is
+// read by the kernel and then by the filter while it is still in the cache.
+// The byte after the line handed out is set to zero and given back on the
+// next call, so every line is also a C string; the byte after the block is
+// zero too, and LITERAL_SLACK more bytes after it let the readers of
+// converter run lines look a word ahead.
 struct line_source {
-    static const size_t BLOCK_SIZE = 1 << 20;
+    static const size_t BLOCK_SIZE = 1 << 16;
     static_assert(BLOCK_SIZE > LINE_SIZE, "a block must hold a whole line");
-    std::FILE *f;
+    int fd;
     size_t pos, end;
-    size_t zero_pos; // the first zero byte at or after pos, or end
     bool at_eof, failed;
     bool holding;
     char saved;
@@ -161,25 +171,37 @@ struct line_source {
 
 line_source input;
 
-size_t find_zero(const line_source &in, size_t from)
-{
-    const void *z = std::memchr(in.data + from, '\0', in.end - from);
-    return z ? static_cast<size_t>(static_cast<const char *>(z) - in.data) : in.end;
-}
-
+// Keeps the unread rest of the block and reads once more after it: a read
+// that gives fewer bytes than asked (a pipe, a terminal) is no end of input;
+// one that gives none is, and one that fails is a read error too.
 void fill_source(line_source &in)
 {
     std::memmove(in.data, in.data + in.pos, in.end - in.pos);
     in.end -= in.pos;
     in.pos = 0;
-    const size_t want = line_source::BLOCK_SIZE - in.end;
-    const size_t got = std::fread(in.data + in.end, 1, want, in.f);
-    in.end += got;
-    if (got < want) {
+    for (;;) {
+        const ssize_t got = read(in.fd, in.data + in.end, line_source::BLOCK_SIZE - in.end);
+        if (got > 0) {
+            in.end += static_cast<size_t>(got);
+            in.data[in.end] = '\0';
+            return;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
         in.at_eof = true;
-        in.failed = std::ferror(in.f) != 0;
+        in.failed = got < 0;
+        return;
     }
-    in.zero_pos = find_zero(in, 0);
+}
+
+// Gives back the byte after the line handed out last, so that the input
+// from in.pos on is as read.
+void release_line(line_source &in)
+{
+    if (in.holding) {
+        in.data[in.pos] = in.saved;
+        in.holding = false;
+    }
 }
 
 // Hands out the next line: through its line feed, at most LINE_SIZE - 1
@@ -187,10 +209,7 @@ void fill_source(line_source &in)
 // or on a read error (in.failed tells which) the text is null.
 line_text next_line(line_source &in)
 {
-    if (in.holding) {
-        in.data[in.pos] = in.saved;
-        in.holding = false;
-    }
+    release_line(in);
     for (;;) {
         const size_t avail = in.end - in.pos;
         const size_t look = avail < LINE_SIZE - 1 ? avail : LINE_SIZE - 1;
@@ -207,38 +226,16 @@ line_text next_line(line_source &in)
             len = avail;
         else
             return line_text{nullptr, 0};
-        const size_t text_len = in.zero_pos < in.pos + len ? in.zero_pos - in.pos : len;
+        const void *zero = std::memchr(in.data + in.pos, '\0', len);
+        const size_t text_len =
+            zero ? static_cast<size_t>(static_cast<const char *>(zero) - (in.data + in.pos)) : len;
         const line_text line{in.data + in.pos, text_len};
         in.pos += len;
-        if (in.zero_pos < in.pos)
-            in.zero_pos = find_zero(in, in.pos);
         in.saved = in.data[in.pos];
         in.data[in.pos] = '\0';
         in.holding = true;
         return line;
     }
-}
-
-// A user line appends an entry with its id and name; a line without a
-// readable id or name is passed over. Returns 0, or 1 when the table is full.
-int read_user_line(const line_text &line)
-{
-    int id;
-    const char *name;
-    size_t name_len;
-    if (!read_user_fields(line, &id, &name, &name_len))
-        return 0;
-    if (n_teams >= MAX_TEAMS) {
-        std::fprintf(stderr, "More than %d users --- exiting!\n", MAX_TEAMS);
-        return 1;
-    }
-    team_entry &t = teams[n_teams];
-    copy_field_n(t.name, name, name_len);
-    t.id = id;
-    t.submitted = 0;
-    index_team(n_teams);
-    ++n_teams;
-    return 0;
 }
 
 const char DIGIT_PAIRS[] =
@@ -280,6 +277,34 @@ char *put_digits(char *p, int v)
     return end;
 }
 
+// A user line appends an entry with its id and name; a line without a
+// readable id or name is passed over. Returns 0, or 1 when the table is full.
+int read_user_line(const line_text &line)
+{
+    int id;
+    const char *name;
+    size_t name_len;
+    if (!read_user_fields(line, &id, &name, &name_len))
+        return 0;
+    if (n_teams >= MAX_TEAMS) {
+        std::fprintf(stderr, "More than %d users --- exiting!\n", MAX_TEAMS);
+        return 1;
+    }
+    team_entry &t = teams[n_teams];
+    char *const pooled = name_pool + name_pool_used;
+    copy_field_n(pooled, NAME_SIZE, name, name_len);
+    name_pool_used += std::strlen(pooled) + 1;
+    t.name = pooled;
+    t.id = id;
+    t.submitted = 0;
+    char *const id_end = put_digits(t.id_text, id);
+    *id_end = ' ';
+    t.id_len = static_cast<size_t>(id_end - t.id_text) + 1;
+    index_team(n_teams);
+    ++n_teams;
+    return 0;
+}
+
 // Marks the contestant of a run and, unless its status begins with C,
 // writes the run line. Returns 0, or 1 for a run of an unknown contestant.
 int take_run(const run_fields &r)
@@ -289,18 +314,21 @@ int take_run(const run_fields &r)
         std::fprintf(stderr, "Oops: %d\n", r.user_id);
         return 1;
     }
-    teams[k].submitted = 1;
+    team_entry &t = teams[k];
+    t.submitted = 1;
     if (r.verdict == 'C')
         return 0;
 
-    // "%d %c1 %d 1 %s\n", written straight into the block: two numbers of at
-    // most 11 characters, 4 more and the result.
-    const size_t longest = 11 + 4 + 11 + 16;
+    // "%d %c1 %d 1 %s\n", written straight into the block: the id and its
+    // space as the entry holds them (copied as a whole field, the end then
+    // moved past the text), 4 more characters, a number of at most 11
+    // characters and the result.
+    const size_t longest = sizeof t.id_text + 4 + 11 + 16;
     if (sizeof run_out.data - run_out.n < longest)
         write_block(run_out);
     char *p = run_out.data + run_out.n;
-    p = put_digits(p, r.user_id);
-    *p++ = ' ';
+    std::memcpy(p, t.id_text, sizeof t.id_text);
+    p += t.id_len;
     *p++ = problem_letter(r.prob_id);
     *p++ = '1';
     *p++ = ' ';
@@ -337,23 +365,31 @@ int read_line(const line_text &line)
 // Runs the filter over standard input. Returns the exit status.
 int filter_runlog()
 {
-    input.f = stdin;
+    input.fd = 0;
     run_out.f = stdout;
     team_out.f = stderr;
 
     for (;;) {
-        const line_text line = next_line(input);
-        if (!line.s)
-            break;
-        // Most lines are run lines as the converter writes them; a run line
-        // stays one unless "<user " follows.
+        // Most lines are run lines as the converter writes them, taken where
+        // they stand when the whole line is in the block; the others are cut.
+        // A cut run line of that shape stays one unless "<user " follows.
+        release_line(input);
         run_fields r;
-        const char *rest = read_converter_run(line, &r);
         int fatal;
-        if (rest && kind_of(line, rest, true) == RUN_LINE)
+        const size_t in_place = read_converter_line(input.data + input.pos, LINE_SIZE - 1, &r);
+        if (in_place > 0) {
+            input.pos += in_place;
             fatal = take_run(r);
-        else
-            fatal = read_line(line);
+        } else {
+            const line_text line = next_line(input);
+            if (!line.s)
+                break;
+            const char *rest = read_converter_run(line, &r);
+            if (rest && kind_of(line, rest, true) == RUN_LINE)
+                fatal = take_run(r);
+            else
+                fatal = read_line(line);
+        }
         if (fatal) {
             flush_block(run_out);
             return 1;
@@ -374,10 +410,7 @@ int filter_runlog()
     for (int i = 0; i < n_teams; ++i) {
         if (!teams[i].submitted)
             continue;
-        char id[16];
-        char *const id_end = put_digits(id, teams[i].id);
-        *id_end = ' ';
-        put_text(team_out, id, static_cast<size_t>(id_end - id) + 1);
+        put_text(team_out, teams[i].id_text, teams[i].id_len);
         put_text(team_out, teams[i].name, std::strlen(teams[i].name));
         put_text(team_out, "\n", 1);
     }

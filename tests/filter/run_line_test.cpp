@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,9 @@ namespace
 {
 
 using namespace runlist;
+
+// The longest line runlist reads in one piece.
+const size_t LINE_SIZE_FOR_TESTS = 9999;
 
 // A line as runlist holds it: its text, the zero byte after it, then whatever
 // input follows. The bytes after the zero look like more values, so a reader
@@ -178,6 +183,160 @@ TEST(RunLine, OneWalkReaderTakesOnlyTheConverterShape)
         EXPECT_EQ(c.r.verdict, r.verdict);
         EXPECT_EQ(c.r.user_id, r.user_id);
         EXPECT_EQ(c.r.prob_id, r.prob_id);
+    }
+}
+
+// The input block as runlist holds it when a line is read where it stands:
+// the text, the zero byte that ends what was read, then LITERAL_SLACK bytes
+// of whatever (they look like more of a line, so a reader that looks past the
+// zero would be seen taking them).
+std::string held_block(const std::string &text)
+{
+    std::string block = text;
+    block += '\0';
+    block += "\n\" prob_id=\"9\"\n<u";
+    return block;
+}
+
+// The general way for the line at the start of a block, from the rules of
+// the filter: the line is cut through its first line feed and to at most
+// max_len bytes, its text ends at its first zero byte, and it is taken as a
+// run when the one-walk reader reads it and no "<user " follows.
+struct cut_take {
+    bool taken;
+    size_t len;
+    run_fields r;
+};
+
+cut_take take_cut(const std::string &text, size_t max_len)
+{
+    size_t len = text.find('\n');
+    len = len == std::string::npos ? text.size() : len + 1;
+    len = std::min(len, max_len);
+    const held_line h(text.substr(0, len));
+    cut_take c{false, len, run_fields{0, 0, 0, 0}};
+    c.taken = read_fast(h.line(), &c.r);
+    return c;
+}
+
+// A line read where it stands is one that the cut line would take, with the
+// same length and values. Returns whether it was read there.
+bool check_in_place(const std::string &text, size_t max_len)
+{
+    SCOPED_TRACE(testing::Message() << "max_len " << max_len << ": " << text);
+    const std::string block = held_block(text);
+    run_fields r{0, 0, 0, 0};
+    const size_t n = read_converter_line(block.data(), max_len, &r);
+    if (n == 0)
+        return false;
+    const cut_take c = take_cut(text, max_len);
+    EXPECT_TRUE(c.taken);
+    EXPECT_EQ(c.len, n);
+    EXPECT_EQ(c.r.time, r.time);
+    EXPECT_EQ(c.r.verdict, r.verdict);
+    EXPECT_EQ(c.r.user_id, r.user_id);
+    EXPECT_EQ(c.r.prob_id, r.prob_id);
+    return true;
+}
+
+#if defined(__SSE2__)
+const bool reads_in_place = true;
+#else
+const bool reads_in_place = false;
+#endif
+
+TEST(RunLine, InPlaceReaderTakesWhatTheCutLineTakes)
+{
+    const std::string plain = run_line("7", "130", "OK", "12", "3");
+    // What may follow a line in the block, and lines that are cut at their
+    // end, short of their line feed, or hold a zero byte, a '<' or a line feed
+    // at every place.
+    const std::string after[] = {
+        "",
+        "<user id=\"5\" name=\"x\"/>\n",
+        plain,
+        std::string("\0", 1) + plain,
+    };
+    const std::string inserts[] = {"\n", "<", "<user ", std::string("\0", 1), "\"", "\r"};
+    int taken = 0;
+    for (const std::string &next : after) {
+        for (size_t n = 0; n <= plain.size(); n++) {
+            check_in_place(plain.substr(0, n) + next, LINE_SIZE_FOR_TESTS);
+            for (const std::string &insert : inserts) {
+                const std::string text = plain.substr(0, n) + insert + plain.substr(n) + next;
+                taken += check_in_place(text, LINE_SIZE_FOR_TESTS) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(reads_in_place, check_in_place(plain + next, LINE_SIZE_FOR_TESTS));
+    }
+    // Some changed lines (a '\r' or a quote late in the line) are still read
+    // in place.
+    EXPECT_EQ(reads_in_place, taken > 0);
+}
+
+TEST(RunLine, InPlaceReaderAgreesOnConverterShapedLines)
+{
+    // The table of shapes of the one-walk reader, each line now held in a
+    // block with more input after it.
+    const char *const statuses[] = {"", "OK", "ABCDEF", "ABCDEFG", "<ab", "A\nB", "prob_id"};
+    const char *const ids[] = {"12",   "0",       "-12",      "+12",        " 12",         "",
+                               "0012", "1234567", "12345678", "2147483648", "-2147483648", "9\""};
+    int taken = 0;
+    int n_lines = 0;
+    for (const char *status : statuses) {
+        for (const char *id : ids) {
+            const std::string lines[] = {
+                run_line(id, "130", status, "12", "3"),
+                run_line("7", id, status, "12", "3"),
+                run_line("7", "130", status, id, "3"),
+                run_line("7", "130", status, "12", id),
+            };
+            for (const std::string &line : lines) {
+                taken +=
+                    check_in_place(line + run_line("8", "1", "WA", "1", "1"), LINE_SIZE_FOR_TESTS)
+                        ? 1
+                        : 0;
+                n_lines++;
+            }
+        }
+    }
+    if (reads_in_place) {
+        EXPECT_GT(taken, n_lines / 5);
+    }
+}
+
+TEST(RunLine, InPlaceReaderKeepsToTheLineSize)
+{
+    // A line of exactly the longest size is read in place; one byte more and
+    // the line is cut in pieces, which the cut reading takes care of.
+    const std::string line = run_line("7", "130", "OK", "12", "3");
+    const std::string next = run_line("8", "1", "WA", "1", "1");
+    EXPECT_EQ(reads_in_place, check_in_place(line + next, line.size()));
+    for (size_t max_len = 1; max_len < line.size(); max_len++)
+        EXPECT_FALSE(check_in_place(line + next, max_len));
+}
+
+TEST(RunLine, InPlaceReaderAgreesOnRandomLines)
+{
+    // Converter lines with a few bytes changed, at random places, to bytes
+    // that matter to the readers; each with more input after it.
+    std::mt19937 random(20270102);
+    const std::string bytes = std::string("\n<\"0 9-+=u_ \r", 14) + std::string("\0", 1);
+    int taken = 0;
+    for (int i = 0; i < 20000; i++) {
+        std::string text =
+            run_line(std::to_string(random() % 100000), std::to_string(random() % 20000),
+                     std::string("OKWACE").substr(random() % 3 * 2, 2),
+                     std::to_string(random() % 2000), std::to_string(random() % 30));
+        const int changes = static_cast<int>(random() % 4);
+        for (int k = 0; k < changes; k++)
+            text[random() % text.size()] = bytes[random() % bytes.size()];
+        text += run_line("1", "2", "OK", "3", "4");
+        const size_t max_len = random() % 2 ? LINE_SIZE_FOR_TESTS : 40 + random() % 80;
+        taken += check_in_place(text, max_len) ? 1 : 0;
+    }
+    if (reads_in_place) {
+        EXPECT_GT(taken, 3000);
     }
 }
 

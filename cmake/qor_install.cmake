@@ -30,9 +30,10 @@ install(FILES
 install(FILES converter/logbridge.1 filter/runlist.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES standings/standings.8 DESTINATION ${CMAKE_INSTALL_MANDIR}/man8)
 
-# Every header of lib/ but the private ones, wherever a module keeps it.
+# Every header of lib/ but the private ones and the internal/ folders (the tree's
+# own helpers), wherever a module keeps it.
 install(DIRECTORY lib/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qor
-    FILES_MATCHING PATTERN "*.h" PATTERN "*_private.h" EXCLUDE)
+    FILES_MATCHING PATTERN "*.h" PATTERN "*_private.h" EXCLUDE PATTERN "internal" EXCLUDE)
 
 install(TARGETS qor_lib EXPORT qorTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -21,8 +21,8 @@
 #include "login_pattern.h"
 #include "number_text.h"
 
-#include "core/field_copy.h"
-#include "core/number_scan.h"
+#include "core/internal/field_copy.h"
+#include "core/internal/number_scan.h"
 #include "core/tracked_mem.h"
 #include "xml/text_norm.h"
 #include "xml/xml_scan.h"

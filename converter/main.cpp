@@ -19,8 +19,8 @@
 #include "side_files.h"
 #include "testsys_writer.h"
 
-#include "core/field_copy.h"
-#include "core/file_ptr.h"
+#include "core/internal/field_copy.h"
+#include "core/internal/file_ptr.h"
 
 #include <cerrno>
 #include <csignal>

@@ -18,8 +18,8 @@
 #include "replace_file.h"
 #include "run_settings.h"
 
-#include "core/field_copy.h"
-#include "core/file_ptr.h"
+#include "core/internal/field_copy.h"
+#include "core/internal/file_ptr.h"
 
 #include <cerrno>
 #include <climits>

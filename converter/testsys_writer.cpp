@@ -8,7 +8,7 @@
 #include "log_reader.h"
 #include "number_text.h"
 
-#include "core/number_scan.h"
+#include "core/internal/number_scan.h"
 
 #include <cerrno>
 #include <climits>

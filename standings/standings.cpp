@@ -54,7 +54,7 @@
 #include "contest/contest_merge.h"
 #include "contest/standings_pass.h"
 #include "contest/tsc_rules.h"
-#include "core/file_ptr.h"
+#include "core/internal/file_ptr.h"
 #include "core/tracked_mem.h"
 #include "ejudge/contest_load.h"
 #include "ejudge/ej_runlog.h"

@@ -11,7 +11,7 @@
 // page, or hash the id to a slot when its block has no page (id_table::slot_in).
 #include "contest/contest.h"
 
-#include "core/field_copy.h"
+#include "core/internal/field_copy.h"
 #include "core/tracked_mem.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 // duration).
 #include "contest/contest_clock.h"
 
-#include "core/number_scan.h"
+#include "core/internal/number_scan.h"
 
 #include <algorithm>
 #include <climits>

@@ -5,8 +5,8 @@
 // adds them, so a merge that cannot be completed adds nothing.
 #include "contest/contest_merge.h"
 
-#include "core/field_copy.h"
-#include "core/number_scan.h"
+#include "core/internal/field_copy.h"
+#include "core/internal/number_scan.h"
 #include "core/text_buf.h"
 #include "core/tracked_mem.h"
 

@@ -7,7 +7,7 @@
 
 #include "contest/scoring_private.h"
 
-#include "core/number_scan.h"
+#include "core/internal/number_scan.h"
 
 #include <cmath>
 #include <cstdint>

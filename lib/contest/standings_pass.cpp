@@ -15,7 +15,7 @@
 #include "contest/scoring_private.h"
 #include "contest/tsc_rules.h"
 #include "contest/tsc_rules_private.h"
-#include "core/number_scan.h"
+#include "core/internal/number_scan.h"
 
 #include <climits>
 #include <cstdint>

@@ -9,8 +9,8 @@
 
 #include "contest/tsc_rules_private.h"
 
-#include "core/field_copy.h"
-#include "core/number_scan.h"
+#include "core/internal/field_copy.h"
+#include "core/internal/number_scan.h"
 
 #include <climits>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // core/field_copy.cpp - bounded copies into fixed-width fields.
-#include "core/field_copy.h"
+#include "core/internal/field_copy.h"
 
 #include <cstring>
 

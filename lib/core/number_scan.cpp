@@ -5,7 +5,7 @@
 // accumulator and each caller judges the range once at the end. The other readers
 // differ only in the blanks they pass before the number and in what they do with
 // a number outside the int range.
-#include "core/number_scan.h"
+#include "core/internal/number_scan.h"
 
 #include <cctype>
 #include <climits>

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "core/file_ptr.h"
+#include "core/internal/file_ptr.h"
 #include "xml/text_norm.h"
 
 const fix_conversion fix_conversions[FIX_CONVERSIONS] = {

@@ -5,7 +5,7 @@
 // ejudge's compiled cmp_file_nospace.
 #include "ejudge/checker_id.h"
 
-#include "core/file_ptr.h"
+#include "core/internal/file_ptr.h"
 
 #include <sys/stat.h>
 

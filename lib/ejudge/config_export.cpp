@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/file_ptr.h"
+#include "core/internal/file_ptr.h"
 #include "ejudge/checker_id.h"
 #include "xml/text_norm.h"
 

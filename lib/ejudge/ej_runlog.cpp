@@ -39,9 +39,9 @@
 #include <vector>
 
 #include "contest/contest.h"
-#include "core/field_copy.h"
-#include "core/file_ptr.h"
-#include "core/number_scan.h"
+#include "core/internal/field_copy.h"
+#include "core/internal/file_ptr.h"
+#include "core/internal/number_scan.h"
 #include "site/site_config.h"
 #include "xml/name_decode.h"
 #include "xml/text_norm.h"

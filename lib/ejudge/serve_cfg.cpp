@@ -19,9 +19,9 @@
 #include <string>
 
 #include "contest/contest.h"
-#include "core/field_copy.h"
-#include "core/file_ptr.h"
-#include "core/number_scan.h"
+#include "core/internal/field_copy.h"
+#include "core/internal/file_ptr.h"
+#include "core/internal/number_scan.h"
 #include "ejudge/checker_id.h"
 #include "ejudge/ej_runlog.h"
 #include "site/site_config.h"

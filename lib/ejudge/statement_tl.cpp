@@ -18,8 +18,8 @@
 #include <climits>
 #include <cstdio>
 
-#include "core/file_ptr.h"
-#include "core/number_scan.h"
+#include "core/internal/file_ptr.h"
+#include "core/internal/number_scan.h"
 #include "xml/text_norm.h"
 
 namespace

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "core/field_copy.h"
-#include "core/file_ptr.h"
+#include "core/internal/field_copy.h"
+#include "core/internal/file_ptr.h"
 #include "site/site_config.h"
 #include "xml/xml_scan.h"
 

@@ -9,10 +9,10 @@
 
 #include "contest/contest.h"
 #include "contest/tsc_rules.h"
-#include "core/field_copy.h"
-#include "core/file_ptr.h"
 #include "core/http_out.h"
-#include "core/number_scan.h"
+#include "core/internal/field_copy.h"
+#include "core/internal/file_ptr.h"
+#include "core/internal/number_scan.h"
 #include "core/tracked_mem.h"
 #include "xml/text_norm.h"
 #include "xml/xml_scan.h"

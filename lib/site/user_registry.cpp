@@ -18,9 +18,9 @@
 #include <memory>
 #include <string>
 
-#include "core/field_copy.h"
-#include "core/file_ptr.h"
-#include "core/number_scan.h"
+#include "core/internal/field_copy.h"
+#include "core/internal/file_ptr.h"
+#include "core/internal/number_scan.h"
 #include "core/tracked_mem.h"
 #include "site/site_config.h"
 #include "xml/xml_scan.h"

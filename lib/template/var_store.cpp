@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/number_scan.h"
+#include "core/internal/number_scan.h"
 #include "core/tracked_mem.h"
 
 ml_var *qor_ml_vars = nullptr;

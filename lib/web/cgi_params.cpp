@@ -8,8 +8,8 @@
 // values as they were.
 #include "web/cgi_params.h"
 
-#include "core/field_copy.h"
-#include "core/number_scan.h"
+#include "core/internal/field_copy.h"
+#include "core/internal/number_scan.h"
 #include "core/tracked_mem.h"
 #include "web/web_private.h"
 

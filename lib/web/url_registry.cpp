@@ -1,7 +1,7 @@
 // url_registry.cpp - URL records and the number-list reader.
 #include "web/url_registry.h"
 
-#include "core/number_scan.h"
+#include "core/internal/number_scan.h"
 #include "core/tracked_mem.h"
 
 #include <cstdint>

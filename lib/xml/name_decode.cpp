@@ -4,8 +4,8 @@
 // so the rule for a short buffer is the same as for every other field.
 #include "xml/name_decode.h"
 
-#include "core/field_copy.h"
-#include "core/number_scan.h"
+#include "core/internal/field_copy.h"
+#include "core/internal/number_scan.h"
 
 #include <cstring>
 #include <string>

@@ -13,7 +13,7 @@
 #include "xml/text_norm.h"
 #include "xml/text_norm_private.h"
 
-#include "core/number_scan.h"
+#include "core/internal/number_scan.h"
 
 #include <climits>
 #include <cstring>

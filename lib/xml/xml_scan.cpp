@@ -16,7 +16,7 @@
 // go byte by byte from one byte that matters to the next.
 #include "xml/xml_scan.h"
 
-#include "core/field_copy.h"
+#include "core/internal/field_copy.h"
 #include "xml/text_norm.h"
 #include "xml/text_norm_private.h"
 

@@ -6,7 +6,7 @@
 // behind), and give it as well when it writes over the template itself. Template
 // text reaches no printf, so a "%n" or "%s" of the input is written as it stands.
 #include "contest/contest.h"
-#include "core/field_copy.h"
+#include "core/internal/field_copy.h"
 #include "ejudge/config_export.h"
 #include "fuzz_check.h"
 #include "site/site_config.h"

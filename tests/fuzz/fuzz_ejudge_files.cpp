@@ -8,7 +8,7 @@
 // contest record serves every run; it is reset before each reader. Each reader
 // must leave the record within its tables and give back every block it took.
 #include "contest/contest.h"
-#include "core/field_copy.h"
+#include "core/internal/field_copy.h"
 #include "core/tracked_mem.h"
 #include "ejudge/contest_load.h"
 #include "ejudge/ej_runlog.h"

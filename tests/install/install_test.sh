@@ -63,14 +63,24 @@ for f in bin/logbridge bin/runlist lib/cgi-bin/standings; do
 done
 ok "installed files checked"
 
-# The public headers, exactly: every header of lib/ but the private ones.
-(cd "$src/lib" && find . -name '*.h' ! -name '*_private.h' | sort) >"$scratch/headers.src"
+# The public headers, exactly: every header of lib/ but the private ones and those
+# of the internal/ folders, which the tree alone uses; and none of them says it is
+# meant for the tree alone.
+(cd "$src/lib" && find . -name '*.h' ! -name '*_private.h' ! -path '*/internal/*' | sort) \
+    >"$scratch/headers.src"
 (cd "$prefix/include/qor" && find . -type f | sort) >"$scratch/headers.installed"
 if diff "$scratch/headers.src" "$scratch/headers.installed" >"$scratch/headers.diff"; then
-    ok "public headers installed, private ones not"
+    ok "public headers installed, private and internal ones not"
 else
     cat "$scratch/headers.diff"
     fail "installed headers differ from the public headers of lib/"
+fi
+if grep -ilE 'internal to this|inside this tree only|not installed' -r "$prefix/include/qor" \
+    >"$scratch/headers.internal"; then
+    cat "$scratch/headers.internal"
+    fail "no installed header says it is internal"
+else
+    ok "no installed header says it is internal"
 fi
 
 export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"

@@ -2,7 +2,7 @@
 
 #include "contest/scoring.h"
 #include "contest/standings_pass.h"
-#include "core/field_copy.h"
+#include "core/internal/field_copy.h"
 #include "core/tracked_mem.h"
 
 #include <gtest/gtest.h>

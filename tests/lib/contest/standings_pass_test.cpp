@@ -3,7 +3,7 @@
 #include "contest/contest_merge.h"
 #include "contest/scoring.h"
 #include "contest/tsc_rules.h"
-#include "core/field_copy.h"
+#include "core/internal/field_copy.h"
 #include "core/tracked_mem.h"
 
 #include <gtest/gtest.h>

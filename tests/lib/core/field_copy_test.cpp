@@ -1,4 +1,4 @@
-#include "core/field_copy.h"
+#include "core/internal/field_copy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // number_scan_test.cpp - int clamping, blank skipping and the decimal readers.
-#include "core/number_scan.h"
+#include "core/internal/number_scan.h"
 
 #include <gtest/gtest.h>
 

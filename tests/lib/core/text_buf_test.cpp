@@ -1,6 +1,6 @@
 #include "core/text_buf.h"
 
-#include "core/file_ptr.h"
+#include "core/internal/file_ptr.h"
 #include "core/tracked_mem.h"
 #include "support/test_files.h"
 

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "contest/contest.h"
-#include "core/field_copy.h"
+#include "core/internal/field_copy.h"
 #include "core/tracked_mem.h"
 #include "ejudge/serve_cfg.h"
 #include "site/site_config.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "contest/contest.h"
-#include "core/field_copy.h"
+#include "core/internal/field_copy.h"
 #include "core/tracked_mem.h"
 #include "ejudge/checker_id.h"
 #include "ejudge/ej_runlog.h"

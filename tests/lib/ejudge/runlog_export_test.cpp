@@ -10,7 +10,7 @@
 
 #include "contest/contest.h"
 #include "contest/contest_merge.h"
-#include "core/field_copy.h"
+#include "core/internal/field_copy.h"
 #include "core/tracked_mem.h"
 #include "ejudge/ej_runlog.h"
 #include "site/site_config.h"

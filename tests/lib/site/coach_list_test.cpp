@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/field_copy.h"
+#include "core/internal/field_copy.h"
 #include "site/site_config.h"
 #include "support/test_files.h"
 #include "xml/xml_scan.h"

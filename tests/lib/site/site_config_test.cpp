@@ -1,8 +1,8 @@
 #include "site/site_config.h"
 
 #include "contest/tsc_rules.h"
-#include "core/field_copy.h"
 #include "core/http_out.h"
+#include "core/internal/field_copy.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/field_copy.h"
+#include "core/internal/field_copy.h"
 #include "core/tracked_mem.h"
 #include "site/site_config.h"
 #include "support/test_files.h"

@@ -2,7 +2,7 @@
 #include "web/acm_table.h"
 
 #include "contest/contest.h"
-#include "core/field_copy.h"
+#include "core/internal/field_copy.h"
 #include "core/tracked_mem.h"
 #include "support/test_files.h"
 #include "web/web_tables_private.h"

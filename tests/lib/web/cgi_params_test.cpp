@@ -1,6 +1,6 @@
 #include "web/cgi_params.h"
 
-#include "core/field_copy.h"
+#include "core/internal/field_copy.h"
 #include "core/tracked_mem.h"
 #include "support/test_files.h"
 

@@ -3,7 +3,7 @@
 
 #include "contest/contest.h"
 #include "contest/scoring.h"
-#include "core/field_copy.h"
+#include "core/internal/field_copy.h"
 #include "core/tracked_mem.h"
 #include "web/acm_table.h"
 #include "web/cpr_table.h"

@@ -2,7 +2,7 @@
 #include "web/cpr_table.h"
 
 #include "contest/contest.h"
-#include "core/field_copy.h"
+#include "core/internal/field_copy.h"
 #include "core/tracked_mem.h"
 #include "support/test_files.h"
 #include "web/cgi_params.h"

@@ -1,7 +1,7 @@
 #include "web/html_page.h"
 
 #include "contest/contest.h"
-#include "core/field_copy.h"
+#include "core/internal/field_copy.h"
 #include "site/site_config.h"
 
 #include <gtest/gtest.h>

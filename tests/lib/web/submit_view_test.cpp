@@ -3,7 +3,7 @@
 
 #include "contest/contest.h"
 #include "contest/contest_merge.h"
-#include "core/field_copy.h"
+#include "core/internal/field_copy.h"
 #include "core/tracked_mem.h"
 #include "site/site_config.h"
 #include "support/test_files.h"

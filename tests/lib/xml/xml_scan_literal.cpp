@@ -7,7 +7,7 @@
 // and compare every field of the record and every answer.
 #include "xml_scan_literal.h"
 
-#include "core/field_copy.h"
+#include "core/internal/field_copy.h"
 #include "xml/text_norm.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
-// core/field_copy.h - the one way text enters a fixed-width field.
+// core/internal/field_copy.h - the one way text enters a fixed-width field.
 //
 // Every char[N] field of the library and of the programs is filled through these
 // helpers: they cut long input to N - 1 bytes and always terminate the field, so
-// no copy can run past a record. Internal to this repository.
+// no copy can run past a record. Used inside this tree only: not installed.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-// core/number_scan.h - decimal numbers read from text, and clamping to the int range.
+// core/internal/number_scan.h - decimal numbers read from text, and clamping to the int range.
 //
 // The one decimal reader of the library, scan_signed(), and the ways callers take
 // numbers through it:
@@ -8,7 +8,7 @@
 // (site configuration, URL lists, user registry, TSC problem names);
 // scan_int_clamped() reads like strtol() and clamps to the int range (contest
 // state, template variables).
-// Internal to this repository.
+// Used inside this tree only: not installed.
 #pragma once
 
 #include <climits>

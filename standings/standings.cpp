@@ -65,6 +65,7 @@
 #include "web/contest_type.h"
 #include "web/html_page.h"
 #include "web/json_board.h"
+#include "web/page_request.h"
 #include "web/submit_view.h"
 
 #include <zlib.h>
@@ -97,9 +98,6 @@ struct contest_deleter {
     }
 };
 using contest_ptr = std::unique_ptr<contest, contest_deleter>;
-
-// The script's own path with the contest number; outlives every page printed.
-std::string own_path;
 
 // Whether an Accept-Encoding value allows gzip: a "gzip" (or "x-gzip") coding, or
 // "*" when gzip is not named, whose q value is not 0.
@@ -269,7 +267,7 @@ int requested_contest()
 
 // Sources are private until the results are final: the contest is over and its
 // freeze has lifted. The jury sees them at any time.
-int show_submit(contest *c, const contest_clock &k, bool jury)
+int show_submit(contest *c, const contest_clock &k, bool jury, const page_request &page)
 {
     // the refusal comes before the number is looked at, so that it tells nothing
     // of the runs that exist
@@ -284,7 +282,7 @@ int show_submit(contest *c, const contest_clock &k, bool jury)
         return fail("404 Not Found", "No such submission!");
     if (!submit_source_readable(c, index))
         return fail("404 Not Found", "No submission source!");
-    return print_submit(c, index) == 0 ? 0 : 1;
+    return print_submit_page(c, index, &page) == 0 ? 0 : 1;
 }
 
 // Which of two values the request's parameter `key` has: 0 when it is absent or
@@ -316,9 +314,10 @@ int requested_view()
 }
 
 // Lets a judge of contest `judged` in: REMOTE_USER set and listed as a cap of the
-// contest. Every answer to a jury request, a refusal too, is kept by no cache.
-// Returns 0 when let in; else the exit status of the refused request.
-int admit_jury(int judged)
+// contest, and makes *page the jury's. Every answer to a jury request, a refusal
+// too, is kept by no cache. Returns 0 when let in; else the exit status of the
+// refused request.
+int admit_jury(int judged, page_request *page)
 {
     if (in_cgi && !qor_html_started)
         std::printf("Cache-Control: private, no-store\n");
@@ -327,8 +326,8 @@ int admit_jury(int judged)
         return fail("401 Unauthorized", "The jury's view needs a login!");
     if (is_coach(judged, login) != 1)
         return fail("403 Forbidden", "This login is not a judge of the contest!");
-    qor_page_notice = jury_notice;
-    qor_view = "jury";
+    page->notice = jury_notice;
+    page->view = "jury";
     return 0;
 }
 
@@ -462,26 +461,17 @@ int show_json(contest *c, const contest_clock &k)
 {
     sort_users(c);
     set_places(c);
-    if (in_cgi && !qor_html_started) {
-        std::printf("Content-type: application/json\n\n");
-        qor_html_started = 1;
-    }
+    start_http_output("application/json");
     return print_json_board_hashed(c, &k) == 0 ? 0 : 1;
 }
 
-int show_standings(contest *c)
+int show_standings(contest *c, const page_request &page)
 {
     if (!c->print_header || !c->print_user || !c->close_printout)
         return fail("500 Internal Server Error", "No standings table for this contest type!");
     sort_users(c);
     set_places(c);
-    print_html_header();
-    c->print_header(c);
-    for (int i = 0; i < c->user_count; ++i)
-        c->print_user(c, i);
-    c->close_printout();
-    std::puts("</body></html>");
-    std::fflush(nullptr);
+    print_standings_page(c, &page);
     return 0;
 }
 
@@ -519,8 +509,9 @@ int run()
     if (listed == 0)
         merged[0] = number;
     const bool jury = view == 1;
+    page_request page{};
     if (jury) {
-        const int refused = admit_jury(merged[0]);
+        const int refused = admit_jury(merged[0], &page);
         if (refused != 0)
             return refused;
     }
@@ -551,15 +542,18 @@ int run()
     calculate_problem_stats(c.get());
     set_scores(c.get());
 
-    own_path = std::string(qor_ownname ? qor_ownname : "") + "/" + std::to_string(number);
-    qor_ownname = own_path.c_str();
+    // links and forms point at the contest's own page, so that a submission opened
+    // from a table is one of the same contest
+    const std::string own_path =
+        std::string(qor_ownname ? qor_ownname : "") + "/" + std::to_string(number);
+    page.link_target = own_path.c_str();
 
     char probe[2];
     if (getcgikey(probe, params, n_params, "submit") == 0)
-        return show_submit(c.get(), clock, jury);
+        return show_submit(c.get(), clock, jury, page);
     if (format == 1)
         return show_json(c.get(), clock);
-    return show_standings(c.get());
+    return show_standings(c.get(), page);
 }
 
 } // namespace

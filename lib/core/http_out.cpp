@@ -8,11 +8,16 @@ int qor_html_started = 0;
 
 int start_html_output()
 {
+    return start_http_output("text/html");
+}
+
+int start_http_output(const char *content_type)
+{
     if (!in_cgi)
         return -1;
     if (qor_html_started)
         return 1;
-    std::printf("Content-type: text/html\n\n");
+    std::printf("Content-type: %s\n\n", content_type ? content_type : "text/html");
     qor_html_started = 1;
     return 0;
 }

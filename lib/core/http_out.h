@@ -20,6 +20,10 @@ extern int qor_html_started; // 1 once the HTTP header line was printed; never r
 // the header was printed before (nothing printed); 0 when it printed it now.
 int start_html_output();
 
+// As start_html_output, for an answer of another type: "Content-type: <type>"
+// (a null type counts as "text/html").
+int start_http_output(const char *content_type);
+
 // Reports an error for a web user. Serving a web request: the HTTP header when
 // not printed yet, then "<html><body>", "QOR_Lib ERROR: <message>" and
 // "</body></html>" on standard output, appended to any page already begun.

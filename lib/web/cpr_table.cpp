@@ -13,6 +13,7 @@
 #include "web/cgi_params.h"
 #include "web/html_page.h"
 #include "web/page_printf_private.h"
+#include "web/web_private.h"
 #include "web/web_tables_private.h"
 
 #include <cmath>
@@ -55,11 +56,12 @@ double time_term(const contest *c, int t)
 void append_viewer_link(page_text &out, int submit_index)
 {
     append_literal(out, "<a href=\"");
-    append_markup_text(out, qor_ownname);
+    append_markup_text(out, page_link_target());
     out.push_back('?');
-    if (qor_view && *qor_view) {
+    const char *const view = page_view();
+    if (view && *view) {
         append_literal(out, "view=");
-        append_markup_text(out, qor_view);
+        append_markup_text(out, view);
         append_literal(out, "&amp;");
     }
     append_literal(out, "submit=");

@@ -3,6 +3,9 @@
 
 #include "contest/contest.h"
 #include "site/site_config.h"
+#include "web/cgi_params.h"
+#include "web/page_request.h"
+#include "web/web_private.h"
 
 #include <cstdio>
 
@@ -10,6 +13,8 @@ const char *qor_page_notice = nullptr;
 
 namespace
 {
+
+const page_request *in_force = nullptr;
 
 // The banner's hh:mm:ss: t / 3600, (t / 60) mod 60, t mod 60.
 struct hms {
@@ -29,6 +34,28 @@ bool running_without_duration(const contest *c)
 
 } // namespace
 
+const char *page_notice()
+{
+    return in_force && in_force->notice ? in_force->notice : qor_page_notice;
+}
+
+const char *page_link_target()
+{
+    return in_force && in_force->link_target ? in_force->link_target : qor_ownname;
+}
+
+const char *page_view()
+{
+    return in_force && in_force->view ? in_force->view : qor_view;
+}
+
+const page_request *put_page_request_in_force(const page_request *r)
+{
+    const page_request *const before = in_force;
+    in_force = r;
+    return before;
+}
+
 int print_html_header()
 {
     start_html_output();
@@ -41,8 +68,9 @@ int print_html_header()
                 "rel=\"stylesheet\" type=\"text/css\" href=\"%s\">\n",
                 css_path);
     std::printf("</head>\n<body>\n");
-    if (qor_page_notice && *qor_page_notice)
-        std::printf("%s\n", qor_page_notice);
+    const char *const notice = page_notice();
+    if (notice && *notice)
+        std::printf("%s\n", notice);
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "ejudge/ej_runlog.h"
 #include "web/cgi_params.h"
 #include "web/html_page.h"
+#include "web/web_private.h"
 #include "web/web_tables_private.h"
 
 #include <zlib.h>
@@ -145,11 +146,12 @@ int print_submit(contest *c, int index)
 
     std::fputs("<form method=\"GET\" ENCTYPE=\"application/x-www-form-urlencoded\" action=\"",
                stdout);
-    print_markup_text(qor_ownname);
+    print_markup_text(page_link_target());
     std::fputs("\">\n", stdout);
-    if (qor_view && *qor_view) {
+    const char *const view = page_view();
+    if (view && *view) {
         std::fputs("<input type=\"hidden\" name=\"view\" value=\"", stdout);
-        print_markup_text(qor_view);
+        print_markup_text(view);
         std::fputs("\">\n", stdout);
     }
     std::puts("<b>Select submit:</b><select name=\"submit\">");

@@ -1,4 +1,5 @@
-// web/web_private.h - HTML escaping shared by the pages of lib/web.
+// web/web_private.h - HTML escaping shared by the pages of lib/web, and what the
+// request in force asks of them.
 #pragma once
 
 #include <cstdio>
@@ -51,3 +52,16 @@ inline void print_escaped(const char *text, const char *escaped)
     if (!out.empty())
         std::fwrite(out.data(), 1, out.size(), stdout);
 }
+
+struct page_request;
+
+// The notice, the link target and the view of the page being printed: those of the
+// request a printer of web/page_request.h put in force, else the globals
+// qor_page_notice, qor_ownname and qor_view.
+const char *page_notice();
+const char *page_link_target();
+const char *page_view();
+
+// Puts r in force for the pages printed from now on (null: none). Returns the
+// request it replaces.
+const page_request *put_page_request_in_force(const page_request *r);

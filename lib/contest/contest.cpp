@@ -11,6 +11,8 @@
 // page, or hash the id to a slot when its block has no page (id_table::slot_in).
 #include "contest/contest.h"
 
+#include "contest/id_table_private.h"
+
 #include "core/internal/field_copy.h"
 #include "core/tracked_mem.h"
 
@@ -82,49 +84,24 @@ const char *or_empty(const char *s)
 
 } // namespace
 
+template <int SLOTS> int id_table<SLOTS>::find(int id, int missing) const
+{
+    return id_layout(*this).find(id, missing);
+}
+
 template <int SLOTS> int id_table<SLOTS>::store(int id, int v)
 {
-    if (id < 0)
-        return -1;
-    slot &entry = directory[slot_in(directory, id / ID_PAGE)];
-    if (entry.key == 0 && pages_used < PAGES) {
-        // The first id of its block: the block gets the next page, cleared here
-        // (it may hold the ids of a block before a clear()). Written whole before
-        // any of its slots is read, the page's memory is made writable at once
-        // rather than mapped for a read and faulted in again at the first write.
-        if (used >= SLOTS / 4 * 3)
-            return -1;
-        std::memset(pages[pages_used], 0, sizeof pages[0]);
-        entry.key = static_cast<unsigned>(id / ID_PAGE) + 1;
-        entry.value = pages_used++;
-        pages[entry.value][id % ID_PAGE] = slot{1u, v};
-        used++;
-        return 0;
-    }
-    const bool paged = entry.key != 0;
-    slot &s = paged ? pages[entry.value][id % ID_PAGE] : slots[slot_in(slots, id)];
-    if (s.key == 0) {
-        if (used >= SLOTS / 4 * 3)
-            return -1;
-        s.key = paged ? 1u : static_cast<unsigned>(id) + 1;
-        if (!paged)
-            hashed++;
-        used++;
-    }
-    s.value = v;
-    return 0;
+    return id_layout(*this).store(id, v);
 }
 
 template <int SLOTS> void id_table<SLOTS>::clear()
 {
-    if (used == 0)
-        return;
-    std::memset(directory, 0, sizeof directory); // a page is cleared when handed out again
-    if (hashed > 0)
-        std::memset(slots, 0, sizeof slots);
-    pages_used = 0;
-    hashed = 0;
-    used = 0;
+    id_layout(*this).clear();
+}
+
+template <int SLOTS> int id_table<SLOTS>::count() const
+{
+    return id_layout(*this).used;
 }
 
 template struct id_table<USER_ID_SLOTS>;

@@ -28,64 +28,38 @@ enum {
     GIVEN_PATH_SIZE = 1100   // a given source path keeps at most 1099 characters
 };
 
-// A lookup from ids (any int from 0 to INT_MAX) to int values, held by value. Ids
-// are taken in blocks of ID_PAGE consecutive ids: the first SLOTS / ID_PAGE blocks
-// that get an id each get a page of ID_PAGE slots, one per id, found through a
-// small directory; the ids of later blocks go to an open-addressing hash table of
-// SLOTS slots. Sites number their users, problems and languages in runs (ejudge
-// numbers users across the installation, so a contest's users lie in a few ranges
-// of the whole), so a contest touches a few pages of a table whatever its
-// capacity, and an id is found in two steps. A zeroed table is empty, so a fresh
-// record needs no set-up, and only the slots of stored ids are ever touched. It
-// holds at most SLOTS * 3 / 4 ids.
+// A lookup from ids (any int from 0 to INT_MAX) to int values, held by value in the
+// record. Sites number their users, problems and languages in runs (ejudge numbers
+// users across the installation, so a contest's users lie in a few ranges of the
+// whole): the table keeps the ids of a run together, so a contest touches a few
+// pages of it whatever its capacity, and an id is found in two steps. A zeroed
+// table is empty, so a fresh record needs no set-up. It holds at most SLOTS * 3 / 4
+// ids. Its layout is the library's own (storage is its bytes); use it through:
 //   find(id, missing): the value stored for id, or `missing` when there is none
 //   (a negative id included);
 //   store(id, value): stores or replaces the value of id; 0, or -1 when id is
 //   negative or the table is full (nothing changes);
-//   clear(): forgets every id (touches the slots only when some are in use).
+//   clear(): forgets every id;
+//   count(): the ids stored.
 enum { ID_PAGE = 256 };
+
+// The bytes of an id_table of `slots` slots: a directory of 2 * slots / ID_PAGE
+// entries, slots / ID_PAGE pages of ID_PAGE slots and a hashed part of `slots`
+// slots, 8 bytes each, and three counts.
+constexpr unsigned long id_table_bytes(int slots)
+{
+    return (2ul * (slots / ID_PAGE) + 2ul * slots) * 8 + 3 * sizeof(int);
+}
 
 template <int SLOTS> struct id_table {
     static_assert(SLOTS >= ID_PAGE && (SLOTS & (SLOTS - 1)) == 0,
                   "a power of two, at least a page");
-    enum { PAGES = SLOTS / ID_PAGE, DIRECTORY = 2 * PAGES };
-    struct slot {
-        unsigned key; // directory: block + 1; page: 1 when stored; hashed: id + 1; 0 = free
-        int value;    // directory: the block's page
-    };
-    slot directory[DIRECTORY]; // blocks (id / ID_PAGE) that have a page, hashed
-    slot pages[PAGES][ID_PAGE];
-    slot slots[SLOTS]; // ids of blocks without a page, hashed
-    int pages_used;
-    int hashed; // ids in slots
-    int used;   // ids stored
-
-    int find(int id, int missing) const
-    {
-        if (id < 0 || used == 0)
-            return missing;
-        const slot &entry = directory[slot_in(directory, id / ID_PAGE)];
-        const slot *const s = entry.key != 0 ? &pages[entry.value][id % ID_PAGE]
-                              : hashed > 0   ? &slots[slot_in(slots, id)]
-                                             : nullptr;
-        return s && s->key != 0 ? s->value : missing;
-    }
+    int find(int id, int missing) const;
     int store(int id, int v);
     void clear();
+    int count() const;
 
-    // The slot of key (not negative) in a hashed table of N slots, or of the free
-    // slot where it would go: the key kept in a slot is key + 1, so that a zeroed
-    // slot is free, and a probe goes on linearly from the first slot.
-    template <int N> static unsigned slot_in(const slot (&table)[N], int key)
-    {
-        const unsigned mask = N - 1;
-        const unsigned k = static_cast<unsigned>(key) + 1;
-        unsigned h = static_cast<unsigned>(key) * 0x9E3779B1u;
-        unsigned i = (h ^ (h >> 15)) & mask;
-        while (table[i].key != 0 && table[i].key != k)
-            i = (i + 1) & mask;
-        return i;
-    }
+    alignas(int) unsigned char storage[id_table_bytes(SLOTS)];
 };
 
 // problem_by_id and language_by_id: c->problem_by_id[id] reads the index of the

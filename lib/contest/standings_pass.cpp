@@ -96,7 +96,7 @@ id_memo<SLOTS> memo_of(const id_table<SLOTS> &ids, unsigned limit, const T *tabl
         n_indexed += found >= 0;
         answer = static_cast<unsigned>(found) < limit ? found : -1;
     }
-    if (n_indexed != ids.used)
+    if (n_indexed != ids.count())
         return none;
     for (int &answer : answers)
         answer = answer == unseen ? -1 : answer;

@@ -234,7 +234,7 @@ struct overflow_count {
     long long runs = 0; // every run that makes a submission, stored or not
     bool runs_over = false;
     std::unordered_set<int> users, problems, languages, starts;
-    int starts_before = starttime.ids.used; // the ids in the table before the runlog
+    int starts_before = starttime.ids.count(); // the ids in the table before the runlog
 
     bool any() const
     {
@@ -1010,7 +1010,7 @@ void note_overflow(const contest *c, const overflow_count &over)
                         MAX_LANGUAGES};
     else if (!over.starts.empty())
         ej_too_large = {"virtual starts",
-                        static_cast<long long>(starttime.ids.used - over.starts_before) +
+                        static_cast<long long>(starttime.ids.count() - over.starts_before) +
                             static_cast<long long>(over.starts.size()),
                         max_virtual_starts};
 }

@@ -1,5 +1,6 @@
 #include "contest/contest.h"
 #include "contest/contest_merge.h"
+#include "contest/id_table_private.h"
 
 #include "core/tracked_mem.h"
 
@@ -248,8 +249,8 @@ TEST_F(Contest, FullIdTableRefusesEveryNewId)
          capacity / ID_PAGE,
          {100 * ID_PAGE + 3, capacity, INT_MAX}},
         {"every page in use",
-         id_table<USER_ID_SLOTS>::PAGES,
-         {capacity / id_table<USER_ID_SLOTS>::PAGES, 100 * ID_PAGE + 3, INT_MAX}},
+         id_table_layout<USER_ID_SLOTS>::PAGES,
+         {capacity / id_table_layout<USER_ID_SLOTS>::PAGES, 100 * ID_PAGE + 3, INT_MAX}},
     };
     for (const auto &t : cases) {
         SCOPED_TRACE(t.what);
@@ -259,14 +260,14 @@ TEST_F(Contest, FullIdTableRefusesEveryNewId)
         for (int b = 0; b < t.blocks; b++)
             for (int i = 0; i < per_block; i++)
                 ASSERT_EQ(0, starttime.set(b * ID_PAGE + i, 1 + i)) << b << " " << i;
-        ASSERT_EQ(capacity, starttime.ids.used);
-        const int pages = starttime.ids.pages_used;
+        ASSERT_EQ(capacity, starttime.ids.count());
+        const int pages = id_layout(starttime.ids).pages_used;
         for (const int id : t.refused) {
             EXPECT_EQ(-1, starttime.set(id, 7)) << id;
             EXPECT_EQ(0, starttime[id]) << id;
         }
-        EXPECT_EQ(capacity, starttime.ids.used);
-        EXPECT_EQ(pages, starttime.ids.pages_used);
+        EXPECT_EQ(capacity, starttime.ids.count());
+        EXPECT_EQ(pages, id_layout(starttime.ids).pages_used);
         EXPECT_EQ(0, starttime.set(5, 99));
         EXPECT_EQ(99, starttime[5]);
     }

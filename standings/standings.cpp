@@ -52,8 +52,8 @@
 #include "contest/contest.h"
 #include "contest/contest_clock.h"
 #include "contest/contest_merge.h"
+#include "contest/scoring_system.h"
 #include "contest/standings_pass.h"
-#include "contest/tsc_rules.h"
 #include "core/internal/file_ptr.h"
 #include "core/tracked_mem.h"
 #include "ejudge/contest_load.h"
@@ -536,8 +536,9 @@ int run()
     if (set_contest_type(c.get(), scoring) < 0)
         return fail("500 Internal Server Error", "A problem of this contest has no full score!");
     contest_apply_clock(c.get(), &clock);
-    if (scoring == CONTEST_TSC)
-        tsc_place_eliminations(c.get()); // a table of their own: never full
+    const scoring_system *const system = scoring_system_of(scoring);
+    if (system && system->place_events)
+        system->place_events(c.get());
     sort_submits_by_time(c.get());
     calculate_problem_stats(c.get());
     set_scores(c.get());

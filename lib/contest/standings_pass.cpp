@@ -13,6 +13,7 @@
 
 #include "contest/scoring.h"
 #include "contest/scoring_private.h"
+#include "contest/scoring_system.h"
 #include "contest/tsc_rules.h"
 #include "contest/tsc_rules_private.h"
 #include "core/internal/number_scan.h"
@@ -208,14 +209,6 @@ void count_submission(contest *c, int k, user &u, problem_cell &cell, const tie 
     lang.by_status[status]++;
 }
 
-// Verdicts an ICPC contest judges a team by: a check failure (JE) and a verdict the
-// runlog does not name (HZ, a run still being judged among them) are neither
-// accepted nor rejected, so they do not count.
-bool icpc_verdict(int status)
-{
-    return status != ST_JE && status != ST_HZ;
-}
-
 // How many submissions ahead the statistics pass asks for the cells it will touch.
 constexpr int lookahead = 16;
 
@@ -306,18 +299,19 @@ template <typename Before> void merge_sort(std::vector<int> &order, const Before
 
 // The ranking of the user entries 0 .. n - 1 as they stand, for the sort and the
 // places: rank(a, b) answers as c->cmp_users(&table[a], &table[b]) would, at least
-// in its sign. The comparators scoring.h defines are answered from keys taken from
-// the entries once, held side by side: cmp_users_acm and cmp_users_score from one
-// integer per entry (more total_score first, then for acm less penalty), the real
-// ones from the real totals (and penalties) with the same tolerance arithmetic.
-// Any other comparator is called on the entries.
+// in its sign. When the installed comparator is that of the contest's scoring
+// system, the ranking its row names is answered from keys taken from the entries
+// once, held side by side: by score and penalty from one integer per entry (more
+// total_score first, then less penalty), by real totals with the comparator's
+// tolerance arithmetic. Any other comparator is called on the entries.
 class ranking
 {
   public:
     ranking(const contest *c, int n) : cmp_(c->cmp_users), table_(c->user_table)
     {
-        const bool acm = cmp_ == cmp_users_acm;
-        if (acm || cmp_ == cmp_users_score) {
+        const scoring_system *const system = scoring_system_of(c->contest_type);
+        const int rank = system && system->cmp_users == cmp_ ? system->rank : rank_by_call;
+        if (rank == rank_score_penalty) {
             kind_ = by_key;
             key_.resize(static_cast<size_t>(n));
             for (int i = 0; i < n; i++) {
@@ -325,16 +319,13 @@ class ranking
                 // Flipping the sign bit orders ints as unsigned numbers do.
                 const uint32_t score = static_cast<uint32_t>(u.total_score) ^ 0x80000000u;
                 const uint32_t penalty = static_cast<uint32_t>(u.penalty) ^ 0x80000000u;
-                key_[i] = static_cast<uint64_t>(~score) << 32 | (acm ? penalty : 0u);
+                key_[i] = static_cast<uint64_t>(~score) << 32 | penalty;
             }
-        } else if (cmp_ == cmp_users_dscore || cmp_ == cmp_users_dacm) {
-            kind_ = cmp_ == cmp_users_dacm ? by_dscore_penalty : by_dscore;
+        } else if (rank == rank_real) {
+            kind_ = by_dscore;
             dscore_.resize(static_cast<size_t>(n));
-            penalty_.resize(static_cast<size_t>(n));
-            for (int i = 0; i < n; i++) {
+            for (int i = 0; i < n; i++)
                 dscore_[i] = table_[i].total_dscore;
-                penalty_[i] = table_[i].penalty;
-            }
         }
     }
 
@@ -347,15 +338,8 @@ class ranking
             f([this](int a, int b) { return key_[a] < key_[b] ? -1 : key_[a] > key_[b]; });
             break;
         case by_dscore:
-            f([this](int a, int b) { return dscore_order(a, b); });
-            break;
-        case by_dscore_penalty:
-            f([this](int a, int b) {
-                const int order = dscore_order(a, b);
-                return order != 0                  ? order
-                       : penalty_[a] < penalty_[b] ? -1
-                                                   : penalty_[a] > penalty_[b];
-            });
+            // as cmp_users_dscore
+            f([this](int a, int b) { return real_total_order(dscore_[a], dscore_[b]); });
             break;
         case by_call:
             f([this](int a, int b) { return cmp_(&table_[a], &table_[b]); });
@@ -364,18 +348,11 @@ class ranking
     }
 
   private:
-    // As cmp_users_dscore.
-    int dscore_order(int a, int b) const
-    {
-        return real_total_order(dscore_[a], dscore_[b]);
-    }
-
-    enum { by_key, by_dscore, by_dscore_penalty, by_call } kind_ = by_call;
+    enum { by_key, by_dscore, by_call } kind_ = by_call;
     int (*cmp_)(const void *, const void *);
     const user *table_;
     std::vector<uint64_t> key_;
     std::vector<double> dscore_;
-    std::vector<int> penalty_;
 };
 
 } // namespace
@@ -392,8 +369,9 @@ int calculate_problem_stats(contest *c)
     const int held_after = c->fog_from >= 0 ? c->fog_from : INT_MAX; // later runs are held
     const bool ignore_ce = c->flags & flag_ignore_ce;
     const bool after_solved = c->flags & flag_after_solved;
-    const bool icpc = c->contest_type == CONTEST_ICPC;
-    const bool tsc = c->contest_type == CONTEST_TSC;
+    const scoring_system *const system = scoring_system_of(c->contest_type);
+    bool (*const judged)(int) = system ? system->judged : nullptr;
+    const bool tsc = system && system->eliminations;
     bool frozen = c->flags & flag_frozen;
     // A TSC contest's eliminations: the events of its own table come on the time line
     // after the submissions of their second, as a sorted table would place them.
@@ -443,7 +421,7 @@ int calculate_problem_stats(contest *c)
         }
         if (s.status == ST_CE && ignore_ce)
             continue;
-        if (icpc && !icpc_verdict(s.status))
+        if (judged && !judged(s.status))
             continue;
         if (!after_solved && (cell.pflags & pf_solved))
             continue;
@@ -542,10 +520,9 @@ int set_scores(contest *c)
         u.total_dscore = sum[i].dscore;
     }
 
-    if (c->contest_type == CONTEST_TSC)
-        tsc_mark_users(c, uf_danger);
-    if (c->contest_type == CONTEST_ICPC)
-        set_penalties_icpc(c);
+    const scoring_system *const system = scoring_system_of(c->contest_type);
+    if (system && system->after_scores)
+        system->after_scores(c);
     return 0;
 }
 

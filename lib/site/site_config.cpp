@@ -8,6 +8,7 @@
 #include "site/site_config.h"
 
 #include "contest/contest.h"
+#include "contest/scoring_system.h"
 #include "contest/tsc_rules.h"
 #include "core/http_out.h"
 #include "core/internal/field_copy.h"
@@ -22,7 +23,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 char qor_config_path[1000] = "";
@@ -76,18 +76,8 @@ void attr_int_or_zero(const char *name, int *value)
 
 int scoring_type(const char *text)
 {
-    struct scoring_name {
-        const char *name;
-        int type;
-    };
-    static const scoring_name names[] = {
-        {"acm", CONTEST_ACM}, {"score", CONTEST_ACM_SCORE}, {"cpr", CONTEST_CPR},
-        {"tsc", CONTEST_TSC}, {"icpc", CONTEST_ICPC},
-    };
-    for (const auto &n : names)
-        if (strcasecmp(text, n.name) == 0)
-            return n.type;
-    return SCORING_UNKNOWN;
+    const scoring_system *const system = scoring_system_named(text);
+    return system ? system->type : SCORING_UNKNOWN;
 }
 
 void read_contest()

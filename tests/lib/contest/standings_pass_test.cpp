@@ -2,6 +2,7 @@
 
 #include "contest/contest_merge.h"
 #include "contest/scoring.h"
+#include "contest/scoring_system.h"
 #include "contest/tsc_rules.h"
 #include "core/internal/field_copy.h"
 #include "core/tracked_mem.h"
@@ -645,11 +646,22 @@ TEST_F(StandingsPass, SortAndPlacesFollowEveryComparator)
     const auto by_id_descending = [](const void *a, const void *b) {
         return static_cast<const user *>(b)->id - static_cast<const user *>(a)->id;
     };
-    int (*const comparators[])(const void *, const void *) = {
-        cmp_users_acm, cmp_users_score, cmp_users_dscore, cmp_users_dacm, by_id_descending};
-    for (const auto cmp : comparators) {
+    // each comparator under no scoring system (called) and, for the systems' own,
+    // under its system (ranked from keys)
+    struct ranked {
+        int type;
+        int (*cmp)(const void *, const void *);
+    };
+    std::vector<ranked> rankings = {{-1, cmp_users_acm},    {-1, cmp_users_score},
+                                    {-1, cmp_users_dscore}, {-1, cmp_users_dacm},
+                                    {-1, by_id_descending}, {CONTEST_ACM, by_id_descending}};
+    for (int k = 0; k < n_scoring_systems; k++)
+        rankings.push_back({scoring_systems[k].type, scoring_systems[k].cmp_users});
+    for (const ranked &r : rankings) {
+        const auto cmp = r.cmp;
         TearDown();
         SetUp();
+        c->contest_type = r.type;
         c->cmp_users = cmp;
         for (int i = 0; i < n; i++) {
             ASSERT_EQ(0, contest_add_user(c, 100 + i, "team"));

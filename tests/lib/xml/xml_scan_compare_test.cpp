@@ -130,6 +130,8 @@ TEST_F(XmlScanCompare, AwkwardLines)
         "<a b=\"x\"y\" c>",
         "<a b\"=c\"=d e=\"f\"=g/>",
         "<a \"x=y\"=z \"p q\"=r/>",
+        "<a \"= \"=\"\"/>",
+        "<a \"x=  y\"=z/>",
         "<a b=\"  lead\" c=\"trail  \" d=\"in   side\" e=\"\" f=\"\"\" g=\">",
         "<a b='1' c=\"1'2\">",
         "<a b=\"x>y\" c=\"p/q\" d=\"r<s\">t<u",

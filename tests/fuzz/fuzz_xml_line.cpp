@@ -2,9 +2,10 @@
 //
 // Every line of the input goes through parse_xml_tag(), then through the readers
 // with buffers of several small sizes. The plain scanner the unit tests compare the
-// library's with (tests/lib/xml/xml_scan_literal.cpp) reads the same lines and must
-// give the same record and the same answers. A last line repeats the first one past the longest
-// line the scanner keeps.
+// library's with (tests/lib/xml/xml_scan_literal.cpp, written from the scanner's and
+// the normalisers' rules with a normaliser and value reader of its own) reads the
+// same lines and must give the same record and the same answers. A last line
+// repeats the first one past the longest line the scanner keeps.
 #include "fuzz_check.h"
 #include "lib/xml/xml_scan_literal.h"
 #include "xml/text_norm.h"

@@ -6,6 +6,8 @@
 // tags, quotes, backslashes, blanks, control bytes, bytes of 128 and above and
 // long runs. Lines are scanned in sequence, so what a line keeps from the one
 // before it (the element name of a text line or of a cut tag) is compared too.
+// The plain scanner normalises the line and reads the attribute values itself,
+// so a fault in the library's normaliser or value reader shows here as well.
 #include "xml_scan_literal.h"
 
 #include "xml/text_norm.h"
@@ -128,6 +130,8 @@ TEST_F(XmlScanCompare, AwkwardLines)
         "<a b=\"x\"y\" c>",
         "<a b\"=c\"=d e=\"f\"=g/>",
         "<a \"x=y\"=z \"p q\"=r/>",
+        "<a \"= \"=\"\"/>",
+        "<a \"x=  y\"=z/>",
         "<a b=\"  lead\" c=\"trail  \" d=\"in   side\" e=\"\" f=\"\"\" g=\">",
         "<a b='1' c=\"1'2\">",
         "<a b=\"x>y\" c=\"p/q\" d=\"r<s\">t<u",

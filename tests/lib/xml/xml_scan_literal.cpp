@@ -1,14 +1,20 @@
-// xml_scan_literal.cpp - the line scanner written plainly, as the tests' reference.
+// xml_scan_literal.cpp - the line scanner written from its rules, as the tests' reference.
 //
-// This is the scanner as the library first had it, byte by byte: parse_xml_tag()
-// copies the line, normalises the copy and walks it once, cutting it into tokens
-// at unquoted spaces, and reads each attribute value back with qstr_val(). The
-// library's scanner takes shortcuts for speed; the tests feed both the same lines
-// and compare every field of the record and every answer.
+// Everything here follows the documented rules of the scanner and of the text
+// normalisers step by step, on std::string copies, and calls nothing of the
+// library's xml module: the line normalisation, the attribute value reader with
+// its own trim, space collapse and quote removal, the token walk and the readers
+// of the record. The library's scanner takes shortcuts for speed; the tests feed
+// both the same lines and compare every field of the record and every answer, so
+// a fault in the library's normaliser or value reader shows as a difference.
+//
+// Names, values and the line are cut at their documented widths, not at the sizes
+// of the record's fields: a library that cut elsewhere shows as a difference, and a
+// record too narrow for the documented widths does not build.
 #include "xml_scan_literal.h"
 
 #include "core/internal/field_copy.h"
-#include "xml/text_norm.h"
+#include "xml/text_norm.h" // qor_err, which the twin sets as the scanner does
 
 #include <cstring>
 #include <string>
@@ -18,151 +24,137 @@ xml_line literal_xml_line;
 namespace
 {
 
-constexpr size_t max_line = sizeof literal_xml_line.value - 1;
+constexpr size_t max_name = 255;
+constexpr size_t max_attr_value = 999;
+constexpr size_t max_text = 9999;
+constexpr int max_attrs = 30;
 
-// Zero bytes after the terminator of each scratch buffer, so that a 16-byte load
-// starting at or before the terminator stays inside the buffer and reads nothing
-// unset; the normalised copy also has room for a 16-byte store at its end.
-constexpr size_t pad = 16;
+static_assert(sizeof literal_xml_line.name > max_name, "element name width");
+static_assert(sizeof literal_xml_line.attrs[0].name > max_name, "attribute name width");
+static_assert(sizeof literal_xml_line.attrs[0].value > max_attr_value, "attribute value width");
+static_assert(sizeof literal_xml_line.value > max_text, "value text width");
+static_assert(sizeof literal_xml_line.attrs / sizeof literal_xml_line.attrs[0] >=
+                  static_cast<size_t>(max_attrs),
+              "attribute slots");
 
+// The line kinds by their numbers.
+constexpr int kind_open = 1;
+constexpr int kind_close = 2;
+constexpr int kind_self_close = 3;
+constexpr int kind_open_text = 4;
+constexpr int kind_not_tag = 5;
+
+// A blank is a byte from 1 to 32; bytes of 128 and above are ordinary.
 bool is_blank(char c)
 {
     const unsigned char u = static_cast<unsigned char>(c);
     return u >= 1 && u <= 32;
 }
 
-bool is_space_like(char c)
+// Stores at most max characters of text in a field of max + 1 bytes.
+void store(char *field, size_t max, const std::string &text)
 {
-    return c == ' ' || c == '\t' || c == '\r';
+    copy_field_n(field, max + 1, text.data(), text.size());
 }
 
-// Both walks go from one stop byte to the next: the normaliser stops at blanks, the
-// terminator and double quotes; the token walk also at "/", "=" and ">"; the search
-// for the end of a quoted stretch only at double quotes and the terminator. A stop
-// is only a candidate: a blank that is not a space, tab or carriage return is then
-// taken as an ordinary byte. Each finder returns the offset of the first stop in p,
-// which is zero-terminated and padded.
-
-bool is_norm_stop(char c)
+// The trailing cut: blanks at the end go, from the last byte backwards.
+void cut_trailing_blanks(std::string &text)
 {
-    return static_cast<unsigned char>(c) <= 32 || c == '"';
+    while (!text.empty() && is_blank(text.back()))
+        text.pop_back();
 }
 
-size_t copy_to_norm_stop(const char *src, char *dst)
+// The line normaliser: tabs and carriage returns read as spaces, a double quote
+// toggles the quote state, a space outside quotes only marks a pending space, and
+// the pending space is written before the next written character unless nothing is
+// written yet, the last written one is "<" or "=", or the next one is "=" or ">".
+std::string normalised_line(std::string text)
 {
-    size_t k = 0;
-    for (; !is_norm_stop(src[k]); ++k)
-        dst[k] = src[k];
-    return k;
-}
-
-size_t skip_to_walk_stop(const char *p)
-{
-    size_t k = 0;
-    while (!is_norm_stop(p[k]) && p[k] != '/' && p[k] != '=' && p[k] != '>')
-        ++k;
-    return k;
-}
-
-size_t skip_to_quote(const char *p)
-{
-    size_t k = 0;
-    while (p[k] && p[k] != '"')
-        ++k;
-    return k;
-}
-
-size_t trimmed_len(const char *text, size_t n)
-{
-    while (n > 0 && is_blank(text[n - 1]))
-        --n;
-    return n;
-}
-
-// Writes the normalised form of src, which has no trailing blanks and is padded, to
-// dst (room for strlen(src) + pad bytes) and returns its length. Runs of ordinary
-// bytes and quoted stretches are copied block by block; only a run of spaces, tabs
-// and carriage returns outside quotes needs the pending-space rule, applied when the
-// byte after the run is written.
-size_t normalise(const char *src, char *dst)
-{
-    size_t r = 0;
-    size_t w = 0;
-    for (;;) {
-        const size_t k = copy_to_norm_stop(src + r, dst + w);
-        r += k;
-        w += k;
-        const char c = src[r];
-        if (c == '\0')
-            break;
-        if (c == '"') {
-            dst[w++] = src[r++];
-            for (;;) {
-                const size_t q = copy_to_norm_stop(src + r, dst + w);
-                r += q;
-                w += q;
-                const char d = src[r];
-                if (d == '\0') {
-                    dst[w] = '\0';
-                    return w;
-                }
-                ++r;
-                dst[w++] = d == '\t' || d == '\r' ? ' ' : d;
-                if (d == '"')
-                    break;
-            }
+    cut_trailing_blanks(text);
+    std::string out;
+    bool quoted = false;
+    bool pending = false;
+    for (char c : text) {
+        if (c == '\t' || c == '\r')
+            c = ' ';
+        if (c == ' ' && !quoted) {
+            pending = true;
             continue;
         }
-        if (!is_space_like(c)) {
-            dst[w++] = c;
-            ++r;
-            continue;
-        }
-        do
-            ++r;
-        while (is_space_like(src[r]));
-        const char next = src[r];
-        if (next == '\0')
-            break;
-        if (w > 0 && dst[w - 1] != '<' && dst[w - 1] != '=' && next != '=' && next != '>')
-            dst[w++] = ' ';
+        if (pending && !out.empty() && out.back() != '<' && out.back() != '=' && c != '=' &&
+            c != '>')
+            out += ' ';
+        pending = false;
+        out += c;
+        if (c == '"')
+            quoted = !quoted;
     }
-    dst[w] = '\0';
-    return w;
+    return out;
 }
 
-// Offset of the quote that closes the quoted stretch opened at copy[open]: the next
-// double quote not preceded by a backslash. 0 when the copy ends first.
-size_t closing_quote(const char *copy, size_t open)
+// norm(): the trailing cut, then the leading blanks go.
+std::string trimmed(std::string text)
 {
-    size_t i = open + 1;
-    for (;;) {
-        i += skip_to_quote(copy + i);
-        if (copy[i] == '\0')
-            return 0;
-        if (copy[i - 1] != '\\')
-            return i;
-        ++i;
-    }
+    cut_trailing_blanks(text);
+    size_t first = 0;
+    while (first < text.size() && is_blank(text[first]))
+        ++first;
+    return text.substr(first);
 }
 
-// Records the attribute token tok[0, tok_len) in the next free slot. eq is the
-// offset of the token's last unquoted "=" or -1. The value is read back from the
-// token as qstr_val(token, name, "=") reads it: the text after the first "=",
-// without outer spaces and one pair of enclosing quotes. A token without "=" has an
-// empty value.
-void store_attr(xml_line &x, const char *tok, size_t tok_len, long eq)
+// norm_ds(): the trailing cut; tabs and carriage returns become spaces; a space is
+// written only after a written character that is not a space.
+std::string collapsed(std::string text)
+{
+    cut_trailing_blanks(text);
+    std::string out;
+    for (char c : text) {
+        if (c == '\t' || c == '\r')
+            c = ' ';
+        if (c == ' ' && (out.empty() || out.back() == ' '))
+            continue;
+        out += c;
+    }
+    return out;
+}
+
+// qstr_val(text, name, "=", ...) for the scanner: the trimmed token must begin with
+// name and hold an "="; the text after the first "=" is collapsed, then loses one
+// pair of enclosing double quotes (a lone double quote gives ""). Sets qor_err to
+// 0 or, when the token does not begin with name or holds no "=", to 1, and then
+// returns false.
+bool read_quoted_value(const std::string &token, const std::string &name, std::string &value)
+{
+    qor_err = 0;
+    const std::string text = trimmed(token);
+    if (text.compare(0, name.size(), name) != 0) {
+        qor_err = 1;
+        return false;
+    }
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos) {
+        qor_err = 1;
+        return false;
+    }
+    value = collapsed(text.substr(eq + 1));
+    if (!value.empty() && value.front() == '"' && value.back() == '"')
+        value = value.size() == 1 ? std::string() : value.substr(1, value.size() - 2);
+    return true;
+}
+
+// Records one attribute token. Its name is the token up to its last unquoted "="
+// (eq), or the whole token when it has none; its value is read from the token with
+// the name as cut to its field, and stays "" when the reader refuses the token.
+void record_attr(xml_line &x, const std::string &token, size_t eq)
 {
     xml_attr &a = x.attrs[x.n_attrs++];
+    store(a.name, max_name, eq == std::string::npos ? token : token.substr(0, eq));
     a.value[0] = '\0';
-    if (eq < 0) {
-        copy_field_n(a.name, tok, tok_len);
+    if (eq == std::string::npos)
         return;
-    }
-    const size_t name_len = static_cast<size_t>(eq);
-    copy_field_n(a.name, tok, name_len);
-    const std::string token(tok, tok_len);
-    qstr_val(token.c_str(), a.name, "=", a.value, sizeof a.value);
+    std::string value;
+    if (read_quoted_value(token, a.name, value))
+        store(a.value, max_attr_value, value);
 }
 
 } // namespace
@@ -171,94 +163,76 @@ int literal_norm_xml(char *text)
 {
     if (!text)
         return 0;
-    const size_t n = trimmed_len(text, std::strlen(text));
-    const size_t room = n + 1 + pad;
-    std::string scratch(2 * room, '\0');
-    char *const src = &scratch[0];
-    char *const dst = src + room;
-    std::memcpy(src, text, n);
-    std::memcpy(text, dst, normalise(src, dst) + 1);
+    const std::string out = normalised_line(text);
+    std::memcpy(text, out.c_str(), out.size() + 1);
     return 0;
 }
 
-// The line is taken into a padded buffer and normalised into a second one, which
-// the token walk then reads.
 int literal_parse_xml_tag(const char *line)
 {
     if (!line)
         line = "";
     xml_line &x = literal_xml_line;
-    char raw[max_line + 1 + pad];
-    char copy[max_line + 1 + pad];
-    const size_t line_len = strnlen(line, max_line);
-    const size_t kept = trimmed_len(line, line_len);
-    std::memcpy(raw, line, kept);
-    std::memset(raw + kept, 0, pad);
-    const size_t copy_len = normalise(raw, copy);
-    std::memset(copy + copy_len, 0, pad);
+    const std::string passed(line, strnlen(line, max_text));
     qor_err = 0;
-    x.kind = XML_OPEN;
+    x.kind = kind_open;
     x.value[0] = '\0';
+    const std::string copy = normalised_line(passed);
 
-    if (copy[0] != '<') {
-        x.kind = XML_NOT_TAG;
+    if (copy.empty() || copy[0] != '<') {
+        x.kind = kind_not_tag;
         x.n_attrs = 0;
-        copy_field_n(x.value, line, line_len);
+        store(x.value, max_text, passed);
         return 0;
     }
 
     size_t start = 1;
-    if (copy[1] == '/') {
-        x.kind = XML_CLOSE;
+    if (copy.size() > 1 && copy[1] == '/') {
+        x.kind = kind_close;
         start = 2;
     }
     x.n_attrs = -1;
-    long eq = -1;
-    for (size_t i = start;; ++i) {
-        i += skip_to_walk_stop(copy + i);
+    size_t token_start = start;
+    size_t eq = std::string::npos; // offset in the current token
+    bool quoted = false;
+    for (size_t i = start; i < copy.size(); ++i) {
         const char ch = copy[i];
-        if (ch == '\0')
-            return -1;
-        if (ch == '"') {
-            if (copy[i - 1] != '\\') {
-                i = closing_quote(copy, i);
-                if (i == 0)
-                    return -1;
-            }
+        if (ch == '"' && copy[i - 1] != '\\')
+            quoted = !quoted;
+        if (quoted || ch == '"')
             continue;
-        }
         if (ch == '=') {
-            eq = static_cast<long>(i - start);
+            eq = i - token_start;
             continue;
         }
         if (ch != ' ' && ch != '>' && ch != '/')
             continue;
 
-        // A space, ">" or "/" ends the token copy[start, i). An empty one (the gap
-        // before "/>" in "<user id=\"1\" />") carries no attribute.
-        const size_t tok_len = i - start;
+        const std::string token = copy.substr(token_start, i - token_start);
+        if (ch == '/')
+            x.kind = kind_self_close;
         if (x.n_attrs < 0) {
-            copy_field_n(x.name, copy + start, tok_len);
+            store(x.name, max_name, token);
             x.n_attrs = 0;
-        } else if (tok_len > 0 && x.n_attrs < XML_MAX_ATTRS) {
-            store_attr(x, copy + start, tok_len, eq);
+        } else if (!token.empty() && x.n_attrs < max_attrs) {
+            // The space that normalisation keeps before "/" leaves an empty token,
+            // which is no attribute.
+            record_attr(x, token, eq);
         }
-        start = i + 1;
-        eq = -1;
+        token_start = i + 1;
+        eq = std::string::npos;
         if (ch == ' ')
             continue;
 
-        if (ch == '/')
-            x.kind = XML_SELF_CLOSE;
-        const char next = copy[i + 1];
-        if (x.kind == XML_OPEN && next != '\0' && !is_blank(next)) {
-            const char *const text = copy + i + 1;
-            const char *const lt = std::strchr(text, '<');
-            copy_field_n(x.value, text, lt ? static_cast<size_t>(lt - text) : std::strlen(text));
-            x.kind = XML_OPEN_TEXT;
+        if (x.kind == kind_open && i + 1 < copy.size() && !is_blank(copy[i + 1])) {
+            const size_t lt = copy.find('<', i + 1);
+            const size_t end = lt == std::string::npos ? copy.size() : lt;
+            store(x.value, max_text, copy.substr(i + 1, end - (i + 1)));
+            x.kind = kind_open_text;
         }
         return 0;
     }
+    return -1;
 }
 
 int literal_check_xml_tag(const char *name)
@@ -270,19 +244,15 @@ int literal_check_xml_tag(const char *name)
 
 int literal_get_attr_value(const char *name, char *dst, int len)
 {
-    int found = -1;
-    if (name) {
-        for (int i = 0; i < literal_xml_line.n_attrs && i < XML_MAX_ATTRS; ++i) {
-            if (std::strcmp(literal_xml_line.attrs[i].name, name) == 0) {
-                found = i;
-                break;
-            }
-        }
+    const xml_line &x = literal_xml_line;
+    const char *value = nullptr;
+    for (int i = 0; name && i < x.n_attrs && !value; ++i) {
+        if (std::strcmp(x.attrs[i].name, name) == 0)
+            value = x.attrs[i].value;
     }
     if (len > 0)
-        copy_field(dst, static_cast<size_t>(len),
-                   found < 0 ? "" : literal_xml_line.attrs[found].value);
-    return found < 0 ? 0 : 1;
+        copy_field(dst, static_cast<size_t>(len), value ? value : "");
+    return value ? 1 : 0;
 }
 
 int literal_get_tag_value(char *dst, int len)

@@ -1,8 +1,9 @@
 // xml_scan_literal.h - the plain line scanner that the library's scanner is tested
-// against.
+// against, written from the scanner's and the normalisers' rules.
 //
 // Same operations and record as xml/xml_scan.h under the prefix literal_, with a
-// current line record of its own, so that a test can scan each line with both.
+// current line record of its own, so that a test can scan each line with both. Only
+// the record's type comes from the library; no code of the xml module is called.
 #pragma once
 
 #include "xml/xml_scan.h"

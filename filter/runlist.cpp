@@ -179,6 +179,10 @@ void fill_source(line_source &in)
     std::memmove(in.data, in.data + in.pos, in.end - in.pos);
     in.end -= in.pos;
     in.pos = 0;
+    // the bytes after the kept rest are the old block's: the zero byte that ends
+    // the input read so far must follow it whatever the read gives, so that no
+    // reader of the block (the in-place one reads up to a zero byte) takes them
+    in.data[in.end] = '\0';
     for (;;) {
         const ssize_t got = read(in.fd, in.data + in.end, line_source::BLOCK_SIZE - in.end);
         if (got > 0) {

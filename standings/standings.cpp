@@ -20,7 +20,7 @@
 // not shown at all.
 //
 // "Now" is the runlog header's current_time, else the server's clock; the freeze
-// (fog) and the end of the contest follow from it (contest/contest_clock.h). Runs
+// and the end of the contest follow from it (contest/contest_clock.h). Runs
 // in the freeze count for nobody until the freeze lifts, in every table and in
 // the JSON. A TSC contest gets its elimination events on the time line before the
 // passes run, at the moments its table header counts down to. Sources are shown
@@ -410,7 +410,7 @@ contest_clock clock_of(const contest *c, bool jury)
     contest_clock k{};
     contest_read_clock(c, static_cast<long long>(std::time(nullptr)), &k);
     if (jury)
-        k.in_fog = 0;
+        k.freeze.in_force = 0;
     return k;
 }
 

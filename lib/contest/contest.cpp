@@ -144,10 +144,10 @@ int init_contest(contest *c)
     c->tsc_pending = 0;
     c->tsc_skip = 0;
     c->tsc_event_count = 0;
-    c->cfg_fog_time = -1;
-    c->cfg_unfog_time = -1;
-    c->fog_from = -1;
-    c->header_fog = 0;
+    c->cfg_freeze_length = -1;
+    c->cfg_freeze_after_end = -1;
+    c->freeze_from = -1;
+    c->header_freeze = 0;
     c->ignore_ce = 0;
     c->runlog_path[0] = '\0';
     c->name[0] = '\0';

@@ -135,7 +135,7 @@ enum {
 // on a problem, unless the problem's acm_run_penalty says otherwise.
 enum { ICPC_RUN_PENALTY = 20 };
 
-// Bits of contest::header_fog: which freeze lengths the runlog header gave.
+// Bits of contest::header_freeze: which freeze lengths the runlog header gave.
 enum {
     hf_fog = 0x1,  // fog_time
     hf_unfog = 0x2 // unfog_time
@@ -367,15 +367,15 @@ struct contest {
     // submission table. There are at most user_count - 1 of them.
     int tsc_event_count;
     int tsc_event_time[MAX_USERS];
-    int cfg_fog_time;   // serve.cfg board_fog_time, seconds; -1 = not given
-    int cfg_unfog_time; // serve.cfg board_unfog_time, seconds; -1 = not given
-    int header_fog;     // hf_ bits: the freeze lengths the runlog header gave
-    int ignore_ce;      // 1 when serve.cfg sets ignore_compile_errors
+    int cfg_freeze_length;    // serve.cfg board_fog_time, seconds; -1 = not given
+    int cfg_freeze_after_end; // serve.cfg board_unfog_time, seconds; -1 = not given
+    int header_freeze;        // hf_ bits: the freeze lengths the runlog header gave
+    int ignore_ce;            // 1 when serve.cfg sets ignore_compile_errors
     // The runlog ej_read_problemset read ("" = none): the contests directory and the
     // contest's directory (up to 999 characters each) and the file's own path fit.
     char runlog_path[2048];
-    int fog_from; // the freeze: runs later than this (seconds from the start) are
-                  // held back as ST_FREEZE would hold them; -1 = no freeze
+    int freeze_from; // the freeze: runs later than this (seconds from the start) are
+                     // held back as ST_FREEZE would hold them; -1 = no freeze
     // The cells of the users' per-problem slots, problem by problem:
     // problem_cells[j * MAX_USERS + i] holds column i's results on problem index j.
     // Columns below problem_columns_used may hold the results of an earlier fill
@@ -432,9 +432,9 @@ contest *new_contest();
 int free_contest(contest *c);
 
 // Resets c: contest_id, config_loaded, user_contest, elapsed, the four counts,
-// contest_type, flags, solver, tsc_pending, tsc_skip, tsc_event_count, header_fog and
-// ignore_ce to 0; cfg_fog_time, cfg_unfog_time and fog_from to -1; name, root_dir, problems_url and
-// runlog_path to ""; last_counted and last_accepted to -1; cmp_users to empty,
+// contest_type, flags, solver, tsc_pending, tsc_skip, tsc_event_count, header_freeze and
+// ignore_ce to 0; cfg_freeze_length, cfg_freeze_after_end and freeze_from to -1; name, root_dir,
+// problems_url and runlog_path to ""; last_counted and last_accepted to -1; cmp_users to empty,
 // set_score to an_empty_function2, problem_score to an_empty_function1; empties
 // problem_by_id, language_by_id and user_by_id (every id unknown) and the given
 // paths (path_text_used 0, the block kept); and clears the process-wide starttime

@@ -43,38 +43,40 @@ int contest_read_clock(const contest *c, long long server_now, contest_clock *k)
         k->end = c->stop_time;
     else if (k->start >= 0 && c->duration > 0)
         k->end = k->start + c->duration;
-    k->fog = freeze_length(hf_fog, c->fog_time, c->header_fog, c->cfg_fog_time, DEFAULT_FOG_TIME);
-    k->unfog = freeze_length(hf_unfog, c->unfog_time, c->header_fog, c->cfg_unfog_time,
-                             DEFAULT_UNFOG_TIME);
+    contest_freeze &f = k->freeze;
+    f.length = freeze_length(hf_fog, c->fog_time, c->header_freeze, c->cfg_freeze_length,
+                             DEFAULT_FREEZE_LENGTH);
+    f.after_end = freeze_length(hf_unfog, c->unfog_time, c->header_freeze, c->cfg_freeze_after_end,
+                                DEFAULT_FREEZE_AFTER_END);
     // the length the freeze is measured on: the duration, else the time a stopped
     // contest ran; -1 while a contest without duration runs
     long long length = c->duration > 0 ? c->duration : -1;
     if (length < 0 && k->start >= 0 && k->end >= 0)
         length = k->end - k->start;
     if (k->start < 0)
-        k->fog = 0;
-    if (length >= 0 && k->fog > length)
-        k->fog = static_cast<int>(length);
+        f.length = 0;
+    if (length >= 0 && f.length > length)
+        f.length = static_cast<int>(length);
     // a contest stopped before its freeze would begin hides nothing
-    if (k->fog > 0 && length >= 0 && k->start + length - k->fog >= k->end)
-        k->fog = 0;
-    k->frozen_at = -1;
-    k->thawed_at = -1;
-    if (k->fog > 0 && length >= 0) {
-        k->frozen_at = k->start + length - k->fog;
-        k->thawed_at = k->end + k->unfog;
-    } else if (k->fog > 0) {
+    if (f.length > 0 && length >= 0 && k->start + length - f.length >= k->end)
+        f.length = 0;
+    f.begins = -1;
+    f.lifts = -1;
+    if (f.length > 0 && length >= 0) {
+        f.begins = k->start + length - f.length;
+        f.lifts = k->end + f.after_end;
+    } else if (f.length > 0) {
         // no length known: the freeze moves with now and lifts only when a length is
         // known (the contest is stopped or given a duration)
-        k->frozen_at = k->now - k->fog > k->start ? k->now - k->fog : k->start;
+        f.begins = k->now - f.length > k->start ? k->now - f.length : k->start;
     }
-    k->final_at = k->fog > 0 ? k->thawed_at : k->end;
+    k->final_at = f.length > 0 ? f.lifts : k->end;
 
     k->started = reached(k->now, k->start);
     k->over = reached(k->now, k->end);
-    k->fog_begun = reached(k->now, k->frozen_at);
-    k->thawed = reached(k->now, k->thawed_at);
-    k->in_fog = k->fog_begun && !k->thawed;
+    f.begun = reached(k->now, f.begins);
+    f.lifted = reached(k->now, f.lifts);
+    f.in_force = f.begun && !f.lifted;
     k->final_results = reached(k->now, k->final_at);
 
     if (k->start < 0) {
@@ -100,9 +102,9 @@ int contest_apply_clock(contest *c, const contest_clock *k)
     if (!c || !k)
         return -1;
     c->elapsed = k->elapsed;
-    c->fog_from = -1;
-    if (k->in_fog)
-        c->fog_from = k->runs_held ? k->elapsed : clamp_to_int(k->frozen_at - k->start);
+    c->freeze_from = -1;
+    if (k->freeze.in_force)
+        c->freeze_from = k->runs_held ? k->elapsed : clamp_to_int(k->freeze.begins - k->start);
     return 0;
 }
 
@@ -110,7 +112,7 @@ int contest_hold_runs(contest *c, const contest_clock *k)
 {
     if (!c || !k)
         return -1;
-    const long long held_after = k->in_fog ? k->frozen_at - k->start : LLONG_MAX;
+    const long long held_after = k->freeze.in_force ? k->freeze.begins - k->start : LLONG_MAX;
     const int n = c->submit_count < 0             ? 0
                   : c->submit_count < MAX_SUBMITS ? c->submit_count
                                                   : MAX_SUBMITS;
@@ -129,20 +131,21 @@ int contest_fold_clock(contest_clock *merged, const contest_clock *member)
         return -1;
     contest_clock &m = *merged;
     const contest_clock &o = *member;
-    const bool m_freeze = m.frozen_at >= 0;
-    const bool o_freeze = o.frozen_at >= 0;
+    contest_freeze &f = m.freeze;
+    const contest_freeze &g = o.freeze;
+    const bool f_exists = f.begins >= 0;
     m.end = m.end >= 0 && o.end >= 0 ? std::max(m.end, o.end) : -1;
     m.over = m.over && o.over;
-    if (o_freeze) {
-        m.frozen_at = m_freeze ? std::min(m.frozen_at, o.frozen_at) : o.frozen_at;
+    if (g.begins >= 0) {
+        f.begins = f_exists ? std::min(f.begins, g.begins) : g.begins;
         // a freeze that does not lift yet (-1) keeps the merged one from lifting
-        m.thawed_at = !m_freeze                              ? o.thawed_at
-                      : m.thawed_at >= 0 && o.thawed_at >= 0 ? std::max(m.thawed_at, o.thawed_at)
-                                                             : -1;
-        m.thawed = m_freeze ? m.thawed && o.thawed : o.thawed;
+        f.lifts = !f_exists                      ? g.lifts
+                  : f.lifts >= 0 && g.lifts >= 0 ? std::max(f.lifts, g.lifts)
+                                                 : -1;
+        f.lifted = f_exists ? f.lifted && g.lifted : g.lifted;
     }
-    m.fog_begun = m.fog_begun || o.fog_begun;
-    m.in_fog = m.in_fog || o.in_fog;
+    f.begun = f.begun || g.begun;
+    f.in_force = f.in_force || g.in_force;
     m.final_at = m.final_at >= 0 && o.final_at >= 0 ? std::max(m.final_at, o.final_at) : -1;
     m.final_results = m.final_results && o.final_results;
     m.runs_held = 1;

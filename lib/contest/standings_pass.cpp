@@ -366,7 +366,7 @@ int calculate_problem_stats(contest *c)
     const bool ahead = cells_outgrow_caches(c);
     // Only a freeze event changes the settings during the walk, so they are read once.
     const int elapsed = c->elapsed;
-    const int held_after = c->fog_from >= 0 ? c->fog_from : INT_MAX; // later runs are held
+    const int held_after = c->freeze_from >= 0 ? c->freeze_from : INT_MAX; // later runs are held
     const bool ignore_ce = c->flags & flag_ignore_ce;
     const bool after_solved = c->flags & flag_after_solved;
     const scoring_system *const system = scoring_system_of(c->contest_type);
@@ -438,7 +438,7 @@ int calculate_problem_stats(contest *c)
         count_submission(c, k, u, cell, t);
     }
     eliminate_before(LLONG_MAX);
-    if (c->fog_from >= 0 && c->elapsed >= c->fog_from)
+    if (c->freeze_from >= 0 && c->elapsed >= c->freeze_from)
         c->flags |= flag_frozen;
     if (c->problem_score) {
         const int n_problems = in_use(c->problem_count, MAX_PROBLEMS);

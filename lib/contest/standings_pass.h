@@ -19,9 +19,9 @@
 // (not later than elapsed, not after a freeze, not after the problem is solved
 // unless flag_after_solved, compile errors not with flag_ignore_ce, TSC rules for
 // type 5, for type 6 (ICPC) no JE or HZ verdict); applies freeze (101) and
-// elimination (100) events and the freeze of fog_from (contest/contest_clock.h:
-// a run later than fog_from counts as one after a freeze event, and flag_frozen is
-// set once elapsed reaches fog_from) and the holds of the runs (submit::hold: a
+// elimination (100) events and the freeze of freeze_from (contest/contest_clock.h:
+// a run later than freeze_from counts as one after a freeze event, and flag_frozen is
+// set once elapsed reaches freeze_from) and the holds of the runs (submit::hold: a
 // hold_frozen run counts as one after a freeze event, a hold_late one as one later
 // than elapsed); a run after a freeze, whatever its status (the compile-error and
 // ICPC verdict rules apply to the runs before it only), marks pf_frozen and, unless

@@ -283,8 +283,8 @@ void read_header(contest *c)
         c->duration = attr_int("duration");
     c->fog_time = attr_length("fog_time", epoch);
     c->unfog_time = attr_length("unfog_time", epoch);
-    c->header_fog = (get_attr_value("fog_time", probe, sizeof probe) ? hf_fog : 0) |
-                    (get_attr_value("unfog_time", probe, sizeof probe) ? hf_unfog : 0);
+    c->header_freeze = (get_attr_value("fog_time", probe, sizeof probe) ? hf_fog : 0) |
+                       (get_attr_value("unfog_time", probe, sizeof probe) ? hf_unfog : 0);
     c->stop_time = attr_time("stop_time");
 
     if (qor_lib_debug_forced_duration >= 0)

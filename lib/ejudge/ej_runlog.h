@@ -71,7 +71,7 @@ int ej_time_convert(const char *text);
 // that matches none is added. Stored names stay as they are.
 //   - header: contest_id, start/current/stop time, duration, fog_time and
 //     unfog_time (date-time texts counted from the epoch, or plain seconds;
-//     header_fog records which of the two the header gave); the
+//     header_freeze records which of the two the header gave); the
 //     overrides above; a header without duration leaves a contest loaded from its
 //     configuration (root_dir set) the duration serve.cfg's contest_time gave it,
 //     and when that is 0 (or c has no configuration) takes its

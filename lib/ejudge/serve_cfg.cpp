@@ -234,8 +234,8 @@ class cfg_reader
         c_->problem_count = 0;
         c_->duration = -1;
         c_->fog_time = -1;
-        c_->cfg_fog_time = -1;
-        c_->cfg_unfog_time = -1;
+        c_->cfg_freeze_length = -1;
+        c_->cfg_freeze_after_end = -1;
         c_->ignore_ce = 0;
     }
 
@@ -301,11 +301,11 @@ void cfg_reader::contest_keys(const char *text)
         c_->duration = clamp_to_int(int_val(text, "contest_time", "=") * 60LL);
     if (ishead(text, "board_fog_time")) {
         c_->fog_time = clamp_to_int(int_val(text, "board_fog_time", "=") * 60LL);
-        c_->cfg_fog_time = c_->fog_time < 0 ? 0 : c_->fog_time;
+        c_->cfg_freeze_length = c_->fog_time < 0 ? 0 : c_->fog_time;
     }
     if (is_key(text, "board_unfog_time")) {
-        const int unfog = clamp_to_int(int_val(text, "board_unfog_time", "=") * 60LL);
-        c_->cfg_unfog_time = unfog < 0 ? 0 : unfog;
+        const int after_end = clamp_to_int(int_val(text, "board_unfog_time", "=") * 60LL);
+        c_->cfg_freeze_after_end = after_end < 0 ? 0 : after_end;
     }
     if (is_key(text, "ignore_compile_errors"))
         c_->ignore_ce = flag_value(text, "ignore_compile_errors") ? 1 : 0;

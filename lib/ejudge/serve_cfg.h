@@ -24,7 +24,7 @@ enum { MAX_VM_SIZE_MB = 2097151 };
 // is used as it stands: "<root_dir>/conf/serve.cfg") into c:
 //   - duration and fog_time in seconds from contest_time and board_fog_time
 //     (minutes; -1 when the key is absent; a duration of 0 takes the fog time),
-//     flag_virtual and flag_no_failed_test_view; cfg_fog_time and cfg_unfog_time
+//     flag_virtual and flag_no_failed_test_view; cfg_freeze_length and cfg_freeze_after_end
 //     from board_fog_time and board_unfog_time (seconds, never negative; -1 when
 //     absent), which the runlog does not overwrite; ignore_ce from
 //     ignore_compile_errors (the bare key or a value other than 0);

@@ -146,10 +146,10 @@ int cpr_print_user(contest *c, int user_index)
             append_cell_end(row, finished);
             continue;
         }
-        const cell_class cls = (u.pflags[i] & pf_frozen) ? cell_class::frost : cell_class::stnd;
+        const cell_class cls = (u.pflags[i] & pf_frozen) ? cell_class::frozen : cell_class::stnd;
         const int pending = u.pending[i];
         if (u.attempts[i] == 0 && pending > 0) {
-            append_cell_start(row, cell_class::frost);
+            append_cell_start(row, cell_class::frozen);
             append_pending_mark(row, pending);
             append_literal(row, "</center></td>");
             continue;

@@ -233,8 +233,8 @@ json board_content(const contest *c, const contest_clock *k)
     json state;
     state["started"] = k->started ? iso_time(k->start) : json(nullptr);
     state["ended"] = k->over ? iso_time(k->end) : json(nullptr);
-    state["frozen"] = k->fog_begun ? iso_time(k->frozen_at) : json(nullptr);
-    state["thawed"] = k->thawed ? iso_time(k->thawed_at) : json(nullptr);
+    state["frozen"] = k->freeze.begun ? iso_time(k->freeze.begins) : json(nullptr);
+    state["thawed"] = k->freeze.lifted ? iso_time(k->freeze.lifts) : json(nullptr);
     state["finalized"] = k->final_results ? iso_time(k->final_at) : json(nullptr);
     state["end_of_updates"] = state["finalized"];
     board["state"] = state;

@@ -92,7 +92,7 @@ int tsc_print_user(contest *c, int user_index)
             const bool solved = (u.pflags[i] & pf_solved) != 0;
             cell_class cls = !solved && used_up ? cell_class::banned : cell_class::stnd;
             if (!solved && pending > 0)
-                cls = cell_class::frost;
+                cls = cell_class::frozen;
             append_titled_cell_start(row, cls);
             row.push_back(' ');
             page_put_int(row, u.attempts[i]);
@@ -103,7 +103,7 @@ int tsc_print_user(contest *c, int user_index)
             append_cell_time_seconds(row, u.time[i]);
             append_literal(row, "</center></td>");
         } else {
-            const cell_class cls = pending > 0 ? cell_class::frost
+            const cell_class cls = pending > 0 ? cell_class::frozen
                                    : used_up   ? cell_class::banned
                                                : cell_class::stnd;
             if (u.attempts[i] != 0) {
@@ -113,7 +113,7 @@ int tsc_print_user(contest *c, int user_index)
                 append_cell_time_seconds(row, u.time[i]);
                 append_literal(row, "</center></td>");
             } else if (pending > 0) {
-                append_cell_start(row, cell_class::frost);
+                append_cell_start(row, cell_class::frozen);
                 append_pending_mark(row, pending);
                 append_literal(row, "</center></td>");
             } else {

@@ -102,9 +102,9 @@ inline void write_row(const page_text &row)
 }
 
 // The classes of a problem cell: the plain "stnd", "opener" for the first solver,
-// "frost" for runs held back by the freeze and "banned" for a user out of the
+// "frost" (the class name) for runs held back by the freeze and "banned" for a user out of the
 // TSC contest or out of attempts. Each cell start below is one literal per class.
-enum class cell_class { stnd, opener, frost, banned };
+enum class cell_class { stnd, opener, frozen, banned };
 
 // Appends the start of a problem cell and its centring: "<td class="CLASS"><center>".
 inline void append_cell_start(page_text &out, cell_class c)
@@ -114,7 +114,7 @@ inline void append_cell_start(page_text &out, cell_class c)
         return append_literal(out, "<td class=\"stnd\"><center>");
     case cell_class::opener:
         return append_literal(out, "<td class=\"opener\"><center>");
-    case cell_class::frost:
+    case cell_class::frozen:
         return append_literal(out, "<td class=\"frost\"><center>");
     case cell_class::banned:
         return append_literal(out, "<td class=\"banned\"><center>");
@@ -130,7 +130,7 @@ inline void append_titled_cell_start(page_text &out, cell_class c)
         return append_literal(out, "<td class=\"stnd\" title=\"");
     case cell_class::opener:
         return append_literal(out, "<td class=\"opener\" title=\"");
-    case cell_class::frost:
+    case cell_class::frozen:
         return append_literal(out, "<td class=\"frost\" title=\"");
     case cell_class::banned:
         return append_literal(out, "<td class=\"banned\" title=\"");
@@ -147,7 +147,7 @@ inline void append_empty_cell(page_text &out, cell_class c)
         return append_literal(out, "<td></td>");
     case cell_class::opener:
         return append_literal(out, "<td class=\"opener\"></td>");
-    case cell_class::frost:
+    case cell_class::frozen:
         return append_literal(out, "<td class=\"frost\"></td>");
     case cell_class::banned:
         return append_literal(out, "<td class=\"banned\"></td>");

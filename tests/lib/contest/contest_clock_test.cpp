@@ -34,13 +34,13 @@ struct clock_case {
     long long now;  // current_time - start; -1: no current_time (server clock)
     long long stop; // stop_time - start; -1: not stopped
     int duration;
-    int header_fog; // -1: not in the header
+    int header_freeze; // -1: not in the header
     int header_unfog;
     int cfg_fog; // -1: not in serve.cfg
     int cfg_unfog;
     // expected
-    int started, over, fog_begun, thawed, final_results, elapsed;
-    long long frozen_at, thawed_at; // relative to start; -2 for none
+    int started, over, begun, lifted, final_results, elapsed;
+    long long begins, lifts; // the freeze, relative to start; -2 for none
 };
 
 const clock_case cases[] = {
@@ -90,23 +90,24 @@ TEST_F(ContestClock, Moments)
         c->current_time = t.now < 0 ? 0 : static_cast<int>(start + t.now);
         c->stop_time = t.stop < 0 ? 0 : static_cast<int>(start + t.stop);
         c->duration = t.duration;
-        c->header_fog = (t.header_fog >= 0 ? hf_fog : 0) | (t.header_unfog >= 0 ? hf_unfog : 0);
-        c->fog_time = t.header_fog < 0 ? 0 : t.header_fog;
+        c->header_freeze =
+            (t.header_freeze >= 0 ? hf_fog : 0) | (t.header_unfog >= 0 ? hf_unfog : 0);
+        c->fog_time = t.header_freeze < 0 ? 0 : t.header_freeze;
         c->unfog_time = t.header_unfog < 0 ? 0 : t.header_unfog;
-        c->cfg_fog_time = t.cfg_fog;
-        c->cfg_unfog_time = t.cfg_unfog;
+        c->cfg_freeze_length = t.cfg_fog;
+        c->cfg_freeze_after_end = t.cfg_unfog;
         contest_clock k{};
         ASSERT_EQ(0, contest_read_clock(c, server, &k));
         EXPECT_EQ(t.now < 0 ? server : start + t.now, k.now);
         EXPECT_EQ(t.started, k.started);
         EXPECT_EQ(t.over, k.over);
-        EXPECT_EQ(t.fog_begun, k.fog_begun);
-        EXPECT_EQ(t.thawed, k.thawed);
-        EXPECT_EQ(t.fog_begun && !t.thawed, k.in_fog);
+        EXPECT_EQ(t.begun, k.freeze.begun);
+        EXPECT_EQ(t.lifted, k.freeze.lifted);
+        EXPECT_EQ(t.begun && !t.lifted, k.freeze.in_force);
         EXPECT_EQ(t.final_results, k.final_results);
         EXPECT_EQ(t.elapsed, k.elapsed);
-        EXPECT_EQ(t.frozen_at == -2 ? -1 : start + t.frozen_at, k.frozen_at);
-        EXPECT_EQ(t.thawed_at == -2 ? -1 : start + t.thawed_at, k.thawed_at);
+        EXPECT_EQ(t.begins == -2 ? -1 : start + t.begins, k.freeze.begins);
+        EXPECT_EQ(t.lifts == -2 ? -1 : start + t.lifts, k.freeze.lifts);
     }
 }
 
@@ -120,7 +121,7 @@ TEST_F(ContestClock, NotStartedIsNeverOverNorFrozen)
     EXPECT_EQ(-1, k.end);
     EXPECT_EQ(0, k.started);
     EXPECT_EQ(0, k.over);
-    EXPECT_EQ(0, k.fog);
+    EXPECT_EQ(0, k.freeze.length);
     EXPECT_EQ(0, k.final_results);
     EXPECT_EQ(18000, k.elapsed); // the banner says "Not Started!"
 }
@@ -134,13 +135,13 @@ TEST_F(ContestClock, ApplyPutsTheFreezeIntoTheContest)
     ASSERT_EQ(0, contest_read_clock(c, server, &k));
     ASSERT_EQ(0, contest_apply_clock(c, &k));
     EXPECT_EQ(15000, c->elapsed);
-    EXPECT_EQ(14400, c->fog_from);
+    EXPECT_EQ(14400, c->freeze_from);
     EXPECT_EQ(0, c->submit_count); // the submission table is not touched
 
     c->current_time = static_cast<int>(start + 30000); // thawed: no freeze
     ASSERT_EQ(0, contest_read_clock(c, server, &k));
     ASSERT_EQ(0, contest_apply_clock(c, &k));
-    EXPECT_EQ(-1, c->fog_from);
+    EXPECT_EQ(-1, c->freeze_from);
     EXPECT_EQ(18000, c->elapsed);
     EXPECT_EQ(-1, contest_read_clock(nullptr, server, &k));
     EXPECT_EQ(-1, contest_apply_clock(c, nullptr));
@@ -163,7 +164,7 @@ TEST_F(ContestClock, HoldsMarkRunsAsTheirOwnClockCountsThem)
         EXPECT_EQ(held[i], c->submit_table[i].hold) << "run at " << times[i];
     EXPECT_EQ(hold_none, c->submit_table[5].hold); // system events keep none
 
-    k.in_fog = 0; // the jury's clock: only the runs past now are held
+    k.freeze.in_force = 0; // the jury's clock: only the runs past now are held
     ASSERT_EQ(0, contest_hold_runs(c, &k));
     for (int i = 0; i < 5; i++)
         EXPECT_EQ(i == 4 ? hold_late : hold_none, c->submit_table[i].hold);
@@ -177,8 +178,8 @@ TEST_F(ContestClock, FoldedClockHidesWhileAnyMemberHides)
     struct fold_case {
         const char *what;
         long long now1, stop1, now2, stop2; // the members', relative to start; stop -1: none
-        int over, fog_begun, thawed, in_fog, final_results;
-        long long frozen_at, thawed_at, final_at; // relative to start
+        int over, begun, lifted, in_force, final_results;
+        long long begins, lifts, final_at; // relative to start
     };
     // contests of 18000 s with the default freeze: 14400 to the end + 7200
     const fold_case cases[] = {
@@ -209,12 +210,12 @@ TEST_F(ContestClock, FoldedClockHidesWhileAnyMemberHides)
         EXPECT_EQ(k[0].elapsed, merged.elapsed);
         EXPECT_EQ(1, merged.runs_held);
         EXPECT_EQ(t.over, merged.over);
-        EXPECT_EQ(t.fog_begun, merged.fog_begun);
-        EXPECT_EQ(t.thawed, merged.thawed);
-        EXPECT_EQ(t.in_fog, merged.in_fog);
+        EXPECT_EQ(t.begun, merged.freeze.begun);
+        EXPECT_EQ(t.lifted, merged.freeze.lifted);
+        EXPECT_EQ(t.in_force, merged.freeze.in_force);
         EXPECT_EQ(t.final_results, merged.final_results);
-        EXPECT_EQ(start + t.frozen_at, merged.frozen_at);
-        EXPECT_EQ(start + t.thawed_at, merged.thawed_at);
+        EXPECT_EQ(start + t.begins, merged.freeze.begins);
+        EXPECT_EQ(start + t.lifts, merged.freeze.lifts);
         EXPECT_EQ(start + t.final_at, merged.final_at);
     }
 }
@@ -228,7 +229,7 @@ TEST_F(ContestClock, HeldRunsSetNoFreezeByTime)
     ASSERT_EQ(0, contest_read_clock(c, server, &k));
     k.runs_held = 1;
     ASSERT_EQ(0, contest_apply_clock(c, &k));
-    EXPECT_EQ(15000, c->fog_from); // frozen, but no run is held by its time
+    EXPECT_EQ(15000, c->freeze_from); // frozen, but no run is held by its time
 }
 
 } // namespace

@@ -307,7 +307,7 @@ TEST_F(StandingsPass, FreezeOfTheClockHoldsLaterRunsBackInAFullTable)
     add_users({1});
     submit_run(1, 10, ST_WA, 3000); // at the freeze moment: counts
     submit_run(1, 10, ST_OK, 3001);
-    c->fog_from = 3000;
+    c->freeze_from = 3000;
     c->submit_count = MAX_SUBMITS; // no room left for a freeze event
     for (int k = 2; k < MAX_SUBMITS; k++)
         c->submit_table[k] = c->submit_table[1];
@@ -324,7 +324,7 @@ TEST_F(StandingsPass, FreezeOfTheClockHoldsLaterRunsBackInAFullTable)
     add_users({1});
     submit_run(1, 10, ST_OK, 100);
     c->elapsed = 2999;
-    c->fog_from = 3000; // not reached yet: not frozen
+    c->freeze_from = 3000; // not reached yet: not frozen
     compute();
     EXPECT_EQ(0, c->flags & flag_frozen);
     EXPECT_EQ(1, u(1).total_score);
@@ -332,7 +332,7 @@ TEST_F(StandingsPass, FreezeOfTheClockHoldsLaterRunsBackInAFullTable)
 
 // A run in the freeze is held back before anything looks at its verdict, under
 // every scoring system and whichever way the freeze came (an event, or the clock's
-// fog_from): it marks its cell frozen and pending, unless the problem was solved
+// freeze_from): it marks its cell frozen and pending, unless the problem was solved
 // before, and counts for nobody. Every status leaves the same standings, so the
 // public cannot tell what the run got: not a judge error or an unknown verdict
 // under ICPC, not a compile error that ICPC ignores.
@@ -358,7 +358,7 @@ TEST_F(StandingsPass, FrozenRunsLookAlikeWhateverTheirVerdict)
                 if (std::string(freeze) == "event")
                     add_system_event(c, ST_FREEZE, 3000);
                 else
-                    c->fog_from = 3000;
+                    c->freeze_from = 3000;
                 submit_run(1, 10, status, 3100, 100); // unsolved: pending
                 submit_run(2, 11, status, 3200, 100); // solved before: only marked
                 submit_run(2, 10, status, 3300, 100);

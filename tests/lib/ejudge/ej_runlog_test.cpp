@@ -700,9 +700,9 @@ TEST_F(EjRunlog, HeaderTellsWhichFreezeLengthsItGave)
     };
     for (const auto &t : cases) {
         SCOPED_TRACE(t.attrs);
-        c_->header_fog = -1;
+        c_->header_freeze = -1;
         ASSERT_EQ(0, read_text(std::string("<runlog duration=\"18000\"") + t.attrs + ">\n"));
-        EXPECT_EQ(t.bits, c_->header_fog);
+        EXPECT_EQ(t.bits, c_->header_freeze);
     }
 }
 

@@ -217,9 +217,9 @@ TEST_F(ServeCfg, IdsRunPenaltiesAndTheFreeze)
                               "acm_run_penalty = -3\n"
                               "\n");
     ASSERT_EQ(1, read_ejudge_conf(c_));
-    EXPECT_EQ(2700, c_->cfg_fog_time);
+    EXPECT_EQ(2700, c_->cfg_freeze_length);
     EXPECT_EQ(2700, c_->fog_time);
-    EXPECT_EQ(900, c_->cfg_unfog_time);
+    EXPECT_EQ(900, c_->cfg_freeze_after_end);
     EXPECT_EQ(1, c_->ignore_ce);
     ASSERT_EQ(3, c_->problem_count);
     struct problem_case {
@@ -255,8 +255,8 @@ TEST_F(ServeCfg, FreezeKeysAbsentOrSwitchedOff)
         SCOPED_TRACE(t.text);
         write("c/conf/serve.cfg", t.text);
         ASSERT_EQ(1, read_ejudge_conf(c_));
-        EXPECT_EQ(t.fog, c_->cfg_fog_time);
-        EXPECT_EQ(t.unfog, c_->cfg_unfog_time);
+        EXPECT_EQ(t.fog, c_->cfg_freeze_length);
+        EXPECT_EQ(t.unfog, c_->cfg_freeze_after_end);
         EXPECT_EQ(t.ignore_ce, c_->ignore_ce);
     }
 }

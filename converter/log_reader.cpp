@@ -7,7 +7,8 @@
 // Submit lines, nearly all of a long log, are first tried in the plain shape a
 // judge writes them (take_plain_submit()), read where they stand with the result
 // the scanner and the handler would give; a line of any other shape goes the
-// general way.
+// general way. The lines come from a line source (xml/line_source_private.h),
+// which keeps the scanner's line record as if the scanner had read every line.
 //
 // Attributes that fill a field are fetched straight into it and so are cut to its
 // width; the others go through a 100-byte buffer. A missing attribute reads as "".
@@ -24,6 +25,7 @@
 #include "core/internal/field_copy.h"
 #include "core/internal/number_scan.h"
 #include "core/tracked_mem.h"
+#include "xml/line_source_private.h"
 #include "xml/text_norm.h"
 #include "xml/xml_scan.h"
 
@@ -493,22 +495,6 @@ int take_submit()
     return keep_submit(submit_attrs().fields());
 }
 
-// Byte classes of a submit line in its plain shape (see take_plain_submit()).
-struct plain_bytes {
-    bool name[256] = {};  // letters, digits, "_", "-", ":" and "."
-    bool value[256] = {}; // above 32, except a double quote and a backslash
-
-    plain_bytes()
-    {
-        for (int c = 0; c < 256; ++c) {
-            name[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                      c == '_' || c == '-' || c == ':' || c == '.';
-            value[c] = c > 32 && c != '"' && c != '\\';
-        }
-    }
-};
-const plain_bytes plain;
-
 // The submit attribute that the name text[0, n) is, or -1.
 int submit_attr_n(const char *text, size_t n)
 {
@@ -533,15 +519,12 @@ int submit_attr_n(const char *text, size_t n)
     return -1;
 }
 
-// Bytes that may be read past the end of a line of the log (see line_reader).
-constexpr size_t line_pad = 64;
-
 // Whether text begins with lit, compared as one block: text is a line of the log
-// or lies inside one, so the block stays within the line and its padding, and
-// the line's terminator differs from every byte of lit.
+// or lies inside one, so the block stays within the line and the bytes it has to
+// spare, and the line's terminator differs from every byte of lit.
 template <size_t N> bool begins_with(const char *text, const char (&lit)[N])
 {
-    static_assert(N - 1 <= line_pad, "within the padding after a line");
+    static_assert(N - 1 <= xml_lines::line_source::line_pad, "within the bytes after a line");
     return std::memcmp(text, lit, N - 1) == 0;
 }
 
@@ -584,79 +567,54 @@ int plain_int(const char *text, size_t n)
     return plain_digits(text, n, 9, &v) ? static_cast<int>(v) : int_or_zero(text);
 }
 
-// A submit line in the shape a judge writes it, taken without the scanner:
-// spaces and tabs before "<submit", then attributes, each a single space, a name
-// of letters, digits, "_", "-", ":" or ".", "=", and a quoted value of at most 99
-// bytes above 32 other than a backslash, at most 30 of them, then "/>" and
-// nothing but blanks. The scanner reads such a line as it stands: element name
-// "submit", kind XML_SELF_CLOSE, each attribute's value the text between its
-// quotes, qor_err 0; so the submission is the one take_submit() would take. The
-// line record is left with the element name and kind the scanner would give it
-// and no attributes; the next line's scan sets everything else.
-//
-// line is the reader's own copy, of at most 9999 bytes and followed by line_pad
-// readable bytes: the values are ended in place by a zero byte over their
-// closing quotes once the line is known to have the shape.
-// Returns -1 when the line has another shape (nothing done), else what
-// take_submit() returns.
-int take_plain_submit(char *line)
-{
-    const char *p = line;
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    if (!begins_with(p, "<submit"))
-        return -1;
-    p += 7;
-
+// What read_in_place() gives of a submit line: the first value of each submit
+// attribute, each of at most 99 bytes, as get_attr_value(name, buf, 100) would
+// fetch it uncut; a longer value of any attribute refuses the line.
+struct plain_submit {
     const char *at[N_SUBMIT_ATTRS];
     size_t len[N_SUBMIT_ATTRS];
     unsigned found = 0;
-    int n_attrs = 0;
-    while (*p == ' ') {
-        ++p;
-        const char *const name = p;
-        int k = -1;
-        size_t n = known_name_len(p, &k);
-        if (n == 0) {
-            while (plain.name[static_cast<unsigned char>(*p)])
-                ++p;
-            n = static_cast<size_t>(p - name);
-            if (n == 0 || n > 255 || p[0] != '=' || p[1] != '"')
-                return -1;
-            k = submit_attr_n(name, n);
-        }
-        const char *const value = name + n + 2;
-        const char *q = value;
-        while (plain.value[static_cast<unsigned char>(*q)])
-            ++q;
-        const size_t value_len = static_cast<size_t>(q - value);
-        if (*q != '"' || value_len > 99 || ++n_attrs > XML_MAX_ATTRS)
-            return -1;
-        if (k >= 0 && !(found & 1u << k)) {
-            found |= 1u << k;
-            at[k] = value;
-            len[k] = value_len;
-        }
-        p = q + 1;
+
+    size_t known_name(const char *p, int, int *slot) const
+    {
+        return known_name_len(p, slot);
     }
-    if (p[0] != '/' || p[1] != '>')
+    int measured_name(const char *name, size_t n, int) const
+    {
+        return submit_attr_n(name, n);
+    }
+    bool value(int slot, const char *text, size_t n)
+    {
+        if (n > 99)
+            return false;
+        if (slot >= 0 && !(found & 1u << slot)) {
+            found |= 1u << slot;
+            at[slot] = text;
+            len[slot] = n;
+        }
+        return true;
+    }
+};
+
+// Takes the line of lines, line, without the scanner when it is a submit line in
+// the plain shape a judge writes it (see line_source::read_in_place()): the
+// submission is then the one take_submit() would take. Its values are ended in
+// place by a zero byte over their closing quotes while the submission is taken,
+// and the quotes are put back after it.
+// Returns -1 when the line has another shape (nothing done), else what
+// take_submit() returns.
+int take_plain_submit(xml_lines::line_source &lines, char *line)
+{
+    plain_submit plain;
+    if (!lines.read_in_place("<submit", plain))
         return -1;
-    for (p += 2; *p; ++p) {
-        if (static_cast<unsigned char>(*p) > 32)
-            return -1;
-    }
-
-    std::memcpy(cur_xml_line.name, "submit", 7);
-    cur_xml_line.kind = XML_SELF_CLOSE;
-    cur_xml_line.n_attrs = 0;
-    cur_xml_line.value[0] = '\0';
-    qor_err = 0;
-
     const char *value[N_SUBMIT_ATTRS];
+    size_t len[N_SUBMIT_ATTRS];
     for (int k = 0; k < N_SUBMIT_ATTRS; ++k) {
-        if (found & 1u << k) {
-            line[at[k] - line + static_cast<long>(len[k])] = '\0';
-            value[k] = at[k];
+        if (plain.found & 1u << k) {
+            line[plain.at[k] - line + static_cast<long>(plain.len[k])] = '\0';
+            value[k] = plain.at[k];
+            len[k] = plain.len[k];
         } else {
             value[k] = "";
             len[k] = 0;
@@ -670,7 +628,7 @@ int take_plain_submit(char *line)
     f.title = value[SA_PROBLEM_TITLE];
     f.test = plain_int(value[SA_TEST_NUMBER], len[SA_TEST_NUMBER]);
     long long whole;
-    if (!(found & 1u << SA_SCORE))
+    if (!(plain.found & 1u << SA_SCORE))
         f.score = 0.0;
     else if (plain_digits(value[SA_SCORE], len[SA_SCORE], 15, &whole))
         f.score = static_cast<double>(whole);
@@ -679,7 +637,12 @@ int take_plain_submit(char *line)
     f.verdict = value[SA_VERDICT];
     f.tc_type = value[SA_TC_TYPE];
     f.tc_accepted = value[SA_TC_ACCEPTED];
-    return keep_submit(f);
+    const int taken = keep_submit(f);
+    for (unsigned rest = plain.found; rest != 0; rest &= rest - 1) {
+        const int k = __builtin_ctz(rest);
+        line[plain.at[k] - line + static_cast<long>(plain.len[k])] = '"';
+    }
+    return taken;
 }
 
 // check_xml_tag(name) for a name given as a literal, compared with its terminator
@@ -772,91 +735,17 @@ int find_language(const char *short_name)
     return langs_by_short_name.find(short_name, lang_short_name);
 }
 
-namespace
-{
-
-// The log's lines as fgets() into a buffer of 10000 bytes gives them: up to and
-// including a line feed, a longer line in pieces of 9999 bytes. They are cut in
-// place from large blocks of the file instead of being copied out one by one;
-// each is made a string for the scanner by a zero byte written after it, and the
-// byte that this hides is put back before the next line is cut.
-class line_reader
-{
-  public:
-    explicit line_reader(FILE *in) : in_(in) {}
-
-    // The next line, or null at the end of the file or after a read error. The
-    // line may be changed in place until next() is called again, and at least
-    // line_pad bytes after its terminating zero may be read.
-    char *next()
-    {
-        if (marked_) {
-            buf_[begin_] = held_;
-            marked_ = false;
-        }
-        const char *lf = find_lf();
-        if (!lf && end_ - begin_ < max_line) {
-            fill();
-            lf = find_lf();
-        }
-        if (begin_ == end_)
-            return nullptr;
-        char *const line = buf_ + begin_;
-        begin_ += lf ? static_cast<size_t>(lf - line) + 1 : std::min(end_ - begin_, max_line);
-        held_ = buf_[begin_];
-        buf_[begin_] = '\0';
-        marked_ = true;
-        return line;
-    }
-
-  private:
-    const char *find_lf() const
-    {
-        const size_t n = std::min(end_ - begin_, max_line);
-        return static_cast<const char *>(std::memchr(buf_ + begin_, '\n', n));
-    }
-
-    // Moves what is left to the front and reads until a whole line is held, the
-    // file ends or it cannot be read; after a read error nothing more is given.
-    void fill()
-    {
-        std::memmove(buf_, buf_ + begin_, end_ - begin_);
-        end_ -= begin_;
-        begin_ = 0;
-        while (!find_lf() && end_ < max_line) {
-            const size_t got = std::fread(buf_ + end_, 1, block - 1 - end_, in_);
-            if (got == 0)
-                break;
-            end_ += got;
-        }
-        if (std::ferror(in_))
-            end_ = 0;
-    }
-
-    static constexpr size_t max_line = 9999;
-    static constexpr size_t block = 1 << 17;
-    // block bytes of the file at most, then line_pad bytes that are never
-    // written, so that a line may be compared in blocks past its end.
-    static char buf_[block + line_pad];
-    FILE *in_;
-    size_t begin_ = 0;
-    size_t end_ = 0;
-    bool marked_ = false; // buf_[begin_] holds the zero byte after the last line
-    char held_ = '\0';    // the byte it hides
-};
-
-char line_reader::buf_[block + line_pad];
-
-} // namespace
-
 int read_contest_log(FILE *in, const char *login_pattern)
 {
-    line_reader lines(in);
+    // The log's lines as fgets() into a buffer of 10000 bytes gives them: up to and
+    // including a line feed, a longer line in pieces of 9999 bytes.
+    xml_lines::line_source lines(in, 10000, xml_lines::line_source::in_pieces,
+                                 xml_lines::line_source::as_given, 1 << 17);
     int result = 0;
     while (char *const line = lines.next()) {
-        int taken = take_plain_submit(line);
+        int taken = take_plain_submit(lines, line);
         if (taken < 0) {
-            parse_xml_tag(line);
+            lines.scan();
             taken = take_line(login_pattern);
         }
         if (taken != 0) {
@@ -864,7 +753,8 @@ int read_contest_log(FILE *in, const char *login_pattern)
             break;
         }
     }
-    if (result == 0 && std::ferror(in))
+    lines.finish();
+    if (result == 0 && lines.failed())
         result = -1;
     // The first contestant declared with a small log id took the submissions made
     // under it; its entry is cleared once read, so later ones keep their 0.

@@ -10,17 +10,15 @@
 // tables, full tables, and runs that refer to a user, problem or language the
 // runlog has not declared.
 //
-// The file is read in large blocks and cut into its lines. A line of up to 999
-// bytes is taken as it stands; a longer one (a long name, a run of many
-// attributes) is gathered into a copy that keeps of each value and name more than
-// the scanner keeps, so that it is read as a whole and its values cut to their
-// fields, never lost in pieces. Nearly every line is a run, and ejudge writes a
-// run in one plain shape: a run line in that shape (see plain_run below) is read in
-// place, its values taken where they stand; any other line goes through the
-// scanner. Both give the same attributes, so the shape decides only the cost. The
-// scanner's line record is brought up to date with the last run read in place
-// before the scanner reads another line and at the end, so it is left as if the
-// scanner had read every line.
+// The lines come from a line source (xml/line_source_private.h). A line of up to
+// 999 bytes is taken as it stands; a longer one (a long name, a run of many
+// attributes) comes whole, as the scanner reads it, so that its values are cut to
+// their fields and never lost in pieces. Nearly every line is a run or a user, and
+// ejudge writes both in the plain shape of a self-closing tag: such a line is read
+// in place, its values taken where they stand; any other line goes through the
+// scanner. Both give the same attributes, so the shape decides only the cost, and
+// the line source keeps the scanner's line record as if the scanner had read
+// every line.
 //
 // Numbers are read as decimal with an optional sign and clamped to the int range,
 // and every sum or difference of times is formed in 64 bits and clamped, so no
@@ -43,6 +41,7 @@
 #include "core/internal/file_ptr.h"
 #include "core/internal/number_scan.h"
 #include "site/site_config.h"
+#include "xml/line_source_private.h"
 #include "xml/name_decode.h"
 #include "xml/text_norm.h"
 #include "xml/xml_scan.h"
@@ -55,14 +54,13 @@ namespace
 
 constexpr int attr_buf_size = 1000;
 // A line that fits a buffer of this size is read as it stands (and may be read in
-// place); a longer line is gathered (long_line_cutter).
+// place); a longer line is read whole (line_source's whole_lines).
 constexpr size_t line_size = 1000;
-// The buffer of a gathered line: the scanner reads no more of a line than this.
-constexpr size_t long_line_size = sizeof cur_xml_line.value;
-// Of each quoted stretch and each word outside quotes of a gathered line, the bytes
-// kept: more than the scanner keeps of a value (999 bytes, after its outer blank)
-// or of a name (255).
-constexpr size_t kept_stretch = attr_buf_size + 1;
+// The runlog is read in blocks of this size. A block is filled as it is read: its
+// pages are touched only as far as the file goes. 16 KiB holds many lines of the
+// longest kind; a larger block saves few reads and costs a fresh page of memory for
+// every 4 KiB.
+constexpr size_t block_size = 1 << 14;
 
 int text_to_int(const char *text)
 {
@@ -494,31 +492,6 @@ struct run_attrs {
     }
 };
 
-// Byte classes of run lines read in place: blanks (1 to 32), bytes of attribute
-// names (letters, digits, '_') and bytes of plain values (those and "-+.:").
-enum : unsigned char { blank_byte = 1, name_byte = 2, value_byte = 4 };
-
-struct byte_classes {
-    unsigned char of[256] = {};
-
-    constexpr byte_classes()
-    {
-        for (int b = 1; b <= ' '; ++b)
-            of[b] = blank_byte;
-        for (int b = 0; b < 256; ++b)
-            if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
-                b == '_')
-                of[b] = name_byte | value_byte;
-        for (const char b : {'-', '+', '.', ':'})
-            of[static_cast<unsigned char>(b)] = value_byte;
-    }
-    bool is(char ch, unsigned char byte_class) const
-    {
-        return (of[static_cast<unsigned char>(ch)] & byte_class) != 0;
-    }
-};
-constexpr byte_classes run_bytes;
-
 // The attribute names of the last run line read in place, in their order: the
 // next line nearly always has the same ones, which are then recognised by one
 // comparison of 16 bytes with `name="` each.
@@ -530,8 +503,8 @@ struct run_shape {
         int slot = -1;         // of run_attrs, -1 for a name it does not keep
 
         // Whether p begins with name, '=' and '"': one masked comparison of 16
-        // bytes, which may read past the line (see plain_run). No byte of a match
-        // is a zero byte or a line feed, so a match never reaches past the block.
+        // bytes, which may read past the line's text into the bytes it has to
+        // spare. No byte of a match is a zero byte, so a match ends inside the text.
         bool starts(const char *p) const
         {
             uint64_t at[2];
@@ -556,135 +529,77 @@ struct run_shape {
     int n = 0;
 };
 
-// Whether ch is a blank that does not end a line.
-bool inner_blank(char ch)
-{
-    return ch != '\n' && run_bytes.is(ch, blank_byte);
-}
+// What read_in_place() gives of a run line: the attributes, into attrs. The names
+// are recognised by the shape of the last run line read in place.
+struct run_reader {
+    run_attrs &attrs;
+    run_shape &shape;
 
-// The length of the line of the window line .. lim whose element ended before p:
-// only blanks may follow it up to the line feed that ends the line, or to the end
-// of the window when the window ends the file (file_end). 0 when anything else
-// follows, or when the line goes on past the window.
-size_t piece_end(const char *line, const char *p, const char *lim, bool file_end)
-{
-    while (p < lim && inner_blank(*p))
-        ++p;
-    if (p == lim)
-        return file_end ? static_cast<size_t>(lim - line) : 0;
-    return *p == '\n' ? static_cast<size_t>(p + 1 - line) : 0;
-}
-
-// Reads the line that runlog_lines would give next, out of the room bytes at line
-// (its window; file_end when it ends the file), when the line is a run in the plain
-// shape ejudge writes: blanks, then "<run", then one or more ` name="value"`
-// (names of letters, digits and '_', at most 255 bytes; values of letters, digits
-// and "_-+.:"; at most XML_MAX_ATTRS of them), then "/>" and nothing but blanks.
-// For such a line the scanner gives the same element, kind and attributes, so its
-// values are taken in place. shape is the last such line's names and learns this
-// line's. Returns the length of the line, or 0, with attrs unusable, for a line of
-// any other shape or one longer than the window.
-//
-// The line ends after the first line feed in the window, or at the end of a window
-// that ends the file. The walk finds that end on its way rather than searching for
-// it first: no byte of a name, value or "/>" is a line feed, so a walk stops at one.
-// A walk may still go past the window when a line longer than the window ends
-// there inside a name or value; the line is then refused. The block that holds the
-// window must end in 16 zero bytes (runlog_lines pads its block): every walk stops
-// there at the latest, and a name can be compared 16 bytes at a time.
-size_t plain_run(const char *line, size_t room, bool file_end, run_attrs &attrs, run_shape &shape)
-{
-    const char *const lim = line + room;
-    const char *p = line;
-    while (p < lim && inner_blank(*p))
-        ++p;
-    if (lim - p < 5 || std::memcmp(p, "<run ", 5) != 0)
-        return 0;
-    p += 5;
-    for (int k = 0;; ++k) {
-        if (k >= XML_MAX_ATTRS)
+    size_t known_name(const char *p, int k, int *slot) const
+    {
+        if (k >= shape.n || !shape.names[k].starts(p))
             return 0;
-        int slot = -1;
-        if (k < shape.n && shape.names[k].starts(p)) {
-            // the name of the last line at this place, with '=' and '"': a name the
-            // walk would find
-            slot = shape.names[k].slot;
-            p += shape.names[k].len + 2;
-        } else {
-            const char *const name = p;
-            while (run_bytes.is(*p, name_byte))
-                ++p;
-            const size_t name_len = static_cast<size_t>(p - name);
-            if (name_len == 0 || name_len > 255)
-                return 0;
-            slot = run_attrs::slot_of(name, name_len);
-            if (k < 16 && name_len <= 14) {
-                shape.names[k].learn(name, name_len, slot);
-                shape.n = k + 1;
-            } else if (k < shape.n) {
-                shape.n = k;
-            }
-            if (p[0] != '=' || p[1] != '"')
-                return 0;
-            p += 2;
+        *slot = shape.names[k].slot;
+        return shape.names[k].len;
+    }
+    int measured_name(const char *name, size_t n, int k) const
+    {
+        const int slot = run_attrs::slot_of(name, n);
+        if (k < 16 && n <= 14) {
+            shape.names[k].learn(name, n, slot);
+            shape.n = k + 1;
+        } else if (k < shape.n) {
+            shape.n = k;
         }
-        const char *const value = p;
-        while (run_bytes.is(*p, value_byte))
-            ++p;
-        if (*p != '"')
-            return 0;
-        attrs.take_slot(slot, value, static_cast<size_t>(p - value));
-        ++p;
-        if (*p != ' ')
-            break;
-        ++p;
+        return slot;
     }
-    if (lim - p < 2 || p[0] != '/' || p[1] != '>')
-        return 0;
-    return piece_end(line, p + 2, lim, file_end);
-}
+    bool value(int slot, const char *text, size_t n) const
+    {
+        attrs.take_slot(slot, text, n);
+        return true;
+    }
+};
 
-// Reads the line at line, as plain_run does, when it is a user in the plain shape
-// ejudge writes: blanks, `<user id="D" name="T"/>`, blanks; D of 1 to 9 digits,
-// T of bytes from 32 on other than '"' and '\\', with no two spaces together (which
-// the scanner would make one). The scanner gives such a line the same attributes,
-// so the id is D and the name T. Returns the length of the line, or 0 for a line
-// of any other shape or one longer than the window.
-size_t plain_user(const char *line, size_t room, bool file_end, int *id, const char **name,
-                  size_t *name_len)
-{
-    const char *const lim = line + room;
-    const char *p = line;
-    while (p < lim && inner_blank(*p))
-        ++p;
-    static const char head[] = "<user id=\"";
-    if (lim - p < static_cast<std::ptrdiff_t>(sizeof head - 1) ||
-        std::memcmp(p, head, sizeof head - 1) != 0)
+// What read_in_place() gives of a user line: the first id and the first name, as
+// get_attr_value() finds them.
+struct user_reader {
+    enum { id, name, n };
+    unsigned taken = 0;
+    const char *text[n] = {"", ""};
+    size_t len[n] = {0, 0};
+
+    size_t known_name(const char *p, int, int *slot) const
+    {
+        if (std::memcmp(p, "id=\"", 4) == 0) {
+            *slot = id;
+            return 2;
+        }
+        if (std::memcmp(p, "name=\"", 6) == 0) {
+            *slot = name;
+            return 4;
+        }
         return 0;
-    p += sizeof head - 1;
-    const char *const digits = p;
-    while (static_cast<unsigned>(*p - '0') <= 9)
-        ++p;
-    long long value = 0;
-    if (!plain_digits(digits, static_cast<size_t>(p - digits), 9, &value))
-        return 0;
-    static const char between[] = "\" name=\"";
-    if (std::memcmp(p, between, sizeof between - 1) != 0)
-        return 0;
-    p += sizeof between - 1;
-    const char *const text = p;
-    for (; *p != '"'; ++p) {
-        const unsigned char ch = static_cast<unsigned char>(*p);
-        if (ch < 32 || ch == '\\' || (ch == ' ' && p[1] == ' '))
-            return 0;
     }
-    if (p == text || lim - p < 3 || std::memcmp(p, "\"/>", 3) != 0)
-        return 0;
-    *name = text;
-    *name_len = static_cast<size_t>(p - text);
-    *id = static_cast<int>(value);
-    return piece_end(line, p + 3, lim, file_end);
-}
+    int measured_name(const char *, size_t, int) const
+    {
+        return -1;
+    }
+    bool value(int slot, const char *value, size_t value_len)
+    {
+        if (slot >= 0 && !(taken >> slot & 1u)) {
+            taken |= 1u << slot;
+            text[slot] = value;
+            len[slot] = value_len;
+        }
+        return true;
+    }
+    // The id as attr_int() reads it: the value ends at its closing quote.
+    int user_id() const
+    {
+        long long v = 0;
+        return plain_digits(text[id], len[id], 9, &v) ? static_cast<int>(v) : text_to_int(text[id]);
+    }
+};
 
 // Inlined where runs are read: the call per run, with the registers it saves and
 // restores, cost about 7 percent of reading one.
@@ -732,218 +647,6 @@ __attribute__((always_inline)) inline void read_run(contest *c, overflow_count &
     s.archive_report = 1;
     c->submit_count++;
 }
-
-// Keeps of a line longer than the window what the scanner reads of it, in at most
-// long_line_size - 1 bytes: outside double quotes a run of spaces, tabs and
-// carriage returns becomes one space (as the scanner's normalisation makes it) and
-// every byte that shapes a tag ('<', '>', '/', '=') stays; of each word outside
-// quotes and of each quoted stretch the first kept_stretch bytes stay. The scanner
-// then gives the copy the element, kind and attributes it would give the whole
-// line, each value cut as its buffer cuts it. Only a line that holds more than the
-// scanner reads at all is cut where the copy ends, as the scanner cuts a line.
-class long_line_cutter
-{
-  public:
-    explicit long_line_cutter(std::string &out) : out_(out)
-    {
-        out_.clear();
-    }
-    // Adds the next n bytes of the line; a line feed ends it and is not kept.
-    void add(const char *p, size_t n)
-    {
-        for (size_t i = 0; i < n && p[i] != '\n'; ++i)
-            put(p[i]);
-    }
-
-  private:
-    void put(char ch)
-    {
-        if (ch == '"') {
-            // after a stretch cut just behind a backslash, the scanner would take
-            // this quote as one that neither opens nor closes
-            while (cut_ && out_.size() > stretch_start_ && out_.back() == '\\')
-                out_.pop_back();
-            quoted_ = !quoted_;
-            after_blank_ = false;
-            keep(ch);
-            start_stretch();
-            return;
-        }
-        if (!quoted_) {
-            const bool blank = ch == ' ' || ch == '\t' || ch == '\r';
-            if (blank && after_blank_)
-                return;
-            after_blank_ = blank;
-            if (blank || ch == '<' || ch == '>' || ch == '/' || ch == '=') {
-                keep(blank ? ' ' : ch);
-                start_stretch();
-                return;
-            }
-        }
-        if (out_.size() - stretch_start_ >= kept_stretch) {
-            cut_ = true;
-            return;
-        }
-        keep(ch);
-    }
-    void keep(char ch)
-    {
-        if (out_.size() < long_line_size - 1)
-            out_.push_back(ch);
-    }
-    void start_stretch()
-    {
-        stretch_start_ = out_.size();
-        cut_ = false;
-    }
-
-    std::string &out_;
-    bool quoted_ = false;
-    bool after_blank_ = false;
-    bool cut_ = false;         // bytes of the stretch were dropped
-    size_t stretch_start_ = 0; // where the stretch's bytes begin in out_
-};
-
-// The lines of a runlog, from blocks read straight into one buffer. A line of at
-// most line_size - 1 bytes (its line feed included) is given as it stands, a longer
-// one as long_line_cutter keeps it; a line stays valid until the next call of
-// next().
-//
-// The last line read in place (take_in_place) is remembered, so that catch_up_scanner()
-// can hand it to the scanner before the scanner reads another line.
-class runlog_lines
-{
-  public:
-    explicit runlog_lines(FILE *in) : in_(in), block_(new char[block_size + block_pad]())
-    {
-        // the blocks are read into block_ directly, not through a stdio buffer
-        std::setvbuf(in_, nullptr, _IONBF, 0);
-    }
-
-    // The bytes the next line is taken from: room is at most line_size - 1, and 0
-    // at the end of the file or on a read error; file_end tells whether they end
-    // the file. They stay valid until the next call of window() or next().
-    void window(const char **start, size_t *room, bool *file_end)
-    {
-        if (end_ - pos_ < line_size - 1 && !eof_)
-            refill();
-        *start = block_.get() + pos_;
-        *room = end_ - pos_ < line_size - 1 ? end_ - pos_ : line_size - 1;
-        *file_end = eof_ && end_ - pos_ == *room;
-    }
-    // Takes the first n bytes of the window as the next line, one read in place: it
-    // is remembered as the last such line.
-    void take_in_place(size_t n)
-    {
-        kept_ = block_.get() + pos_;
-        kept_len_ = n;
-        pos_ += n;
-    }
-
-    // The next line, at most long_line_size - 1 bytes; false at the end of the file
-    // or on a read error.
-    bool next(const char **line, size_t *len)
-    {
-        const char *start = nullptr;
-        size_t room = 0;
-        bool file_end = false;
-        window(&start, &room, &file_end);
-        if (room == 0)
-            return false;
-        const void *const feed = std::memchr(start, '\n', room);
-        if (!feed && !file_end) {
-            gather_long_line();
-            *line = long_.data();
-            *len = long_.size();
-            return true;
-        }
-        const size_t n =
-            feed ? static_cast<size_t>(static_cast<const char *>(feed) - start) + 1 : room;
-        *line = start;
-        *len = n;
-        pos_ += n;
-        return true;
-    }
-
-    // Scans the last line read in place, if the scanner has not seen a line since.
-    void catch_up_scanner()
-    {
-        if (!kept_)
-            return;
-        char line[line_size];
-        copy(kept_, kept_len_, line);
-        kept_ = nullptr;
-        norm(line);
-        parse_xml_tag(line);
-    }
-
-    // The line of len bytes at from into line (len + 1 bytes at least): its bytes,
-    // then a zero byte.
-    static void copy(const char *from, size_t len, char *line)
-    {
-        std::memcpy(line, from, len);
-        line[len] = '\0';
-    }
-
-  private:
-    // A block is filled as it is read: its pages are touched only as far as the file
-    // goes. 16 KiB holds many lines of the longest kind; a larger block saves few
-    // reads and costs a fresh page of memory for every 4 KiB.
-    static constexpr size_t block_size = 1 << 14;
-    // zero bytes after the block, so that plain_run may read 16 bytes past a line
-    static constexpr size_t block_pad = 16;
-
-    // Reads the line at pos_, up to its line feed or the end of the file, into long_
-    // as long_line_cutter keeps it.
-    void gather_long_line()
-    {
-        long_line_cutter cut(long_);
-        for (;;) {
-            if (pos_ == end_ && !eof_)
-                refill();
-            if (pos_ == end_)
-                return;
-            const char *const from = block_.get() + pos_;
-            const size_t left = end_ - pos_;
-            const void *const feed = std::memchr(from, '\n', left);
-            const size_t n =
-                feed ? static_cast<size_t>(static_cast<const char *>(feed) - from) + 1 : left;
-            cut.add(from, n);
-            pos_ += n;
-            if (feed)
-                return;
-        }
-    }
-
-    // Moves the unread bytes to the front and fills the rest of the block.
-    void refill()
-    {
-        if (kept_ && kept_ >= block_.get() && kept_ < block_.get() + block_size) {
-            saved_.assign(kept_, kept_len_);
-            kept_ = saved_.data();
-        }
-        const size_t left = end_ - pos_;
-        std::memmove(block_.get(), block_.get() + pos_, left);
-        pos_ = 0;
-        end_ = left;
-        while (end_ < block_size && !eof_) {
-            const size_t got = std::fread(block_.get() + end_, 1, block_size - end_, in_);
-            end_ += got;
-            if (got == 0)
-                eof_ = true;
-        }
-    }
-
-    FILE *in_;
-    std::unique_ptr<char[]> block_;
-    size_t pos_ = 0;
-    size_t end_ = 0;
-    bool eof_ = false;
-    const char *kept_ = nullptr;
-    size_t kept_len_ = 0;
-    std::string saved_;
-    std::string long_; // the last line gathered
-};
 
 // Whether the elements of a file make one whole runlog: the first is the runlog
 // start tag and the last the end tag that closes it (or the first is a self-closing
@@ -1092,41 +795,27 @@ int qor_read_ej_ext(contest *c, const char *path)
     run_shape shape;
     runlog_frame frame;
     run_archive archive(path);
-    runlog_lines lines(in.get());
-    const char *next = nullptr;
-    size_t next_len = 0;
-    char line[long_line_size];
-    for (;;) {
-        const char *window = nullptr;
-        size_t room = 0;
-        bool file_end = false;
-        lines.window(&window, &room, &file_end);
+    // the blocks are read into the line source directly, not through a stdio buffer
+    std::setvbuf(in.get(), nullptr, _IONBF, 0);
+    xml_lines::line_source lines(in.get(), line_size, xml_lines::line_source::whole_lines,
+                                 xml_lines::line_source::trimmed, block_size);
+    while (lines.next()) {
         run_attrs plain;
-        if (const size_t n = room > 0 ? plain_run(window, room, file_end, plain, shape) : 0) {
-            lines.take_in_place(n);
+        run_reader run{plain, shape};
+        if (lines.read_in_place("<run", run)) {
             frame.element();
             read_run(c, over, archive, plain);
             continue;
         }
-        int user_id = 0;
-        const char *user_name = nullptr;
-        size_t user_name_len = 0;
-        if (const size_t n =
-                room > 0 ? plain_user(window, room, file_end, &user_id, &user_name, &user_name_len)
-                         : 0) {
-            lines.take_in_place(n);
+        user_reader user;
+        if (lines.read_in_place("<user", user)) {
             frame.element();
             char name[sizeof c->user_table[0].name];
-            copy_field_n(name, user_name, user_name_len);
-            add_user(c, over, user_id, name);
+            copy_field_n(name, user.text[user_reader::name], user.len[user_reader::name]);
+            add_user(c, over, user.user_id(), name);
             continue;
         }
-        if (!lines.next(&next, &next_len))
-            break;
-        lines.catch_up_scanner();
-        lines.copy(next, next_len, line);
-        norm(line);
-        frame.scanned(parse_xml_tag(line));
+        frame.scanned(lines.scan());
         // nearly every line is a run: it is looked for first
         if (check_xml_tag("run") == XML_SELF_CLOSE) {
             read_run(c, over, archive, run_attrs::of_current_line());
@@ -1144,7 +833,7 @@ int qor_read_ej_ext(contest *c, const char *path)
             read_language(c, over);
         }
     }
-    lines.catch_up_scanner();
+    lines.finish();
     if (over.any())
         note_overflow(c, over);
     if (!frame.whole())

@@ -999,7 +999,8 @@ TEST_F(EjRunlog, RunLinesReadInPlaceAsTheScannerReadsThem)
 
 // User lines: each random line is read once as it stands and once with the blank
 // after "<user" turned into a tab, which the scanner takes as the same line but
-// which is never read in place. Most lines are in the plain shape or near it; the
+// which is never read in place. Most lines are in the plain shape or near it, some
+// with their attributes in another order, repeated or joined by another; the
 // users, their names and the scanner's last line must come out the same. The lines
 // stand alone, as in the test of run lines above.
 TEST_F(EjRunlog, UserLinesReadInPlaceAsTheScannerReadsThem)
@@ -1025,7 +1026,15 @@ TEST_F(EjRunlog, UserLinesReadInPlaceAsTheScannerReadsThem)
             name = "Team " + std::to_string(i) + " of University " + std::to_string(i % 7);
         if (i % 500 == 499)
             name += std::string(990, 'n'); // past a piece of 999 bytes
-        std::string tail = "id=\"" + id + "\" name=\"" + name + "\"/>";
+        // ejudge's order most of the time; else the other order, a second id or
+        // name, or an attribute the reader does not keep
+        const std::string id_attr = "id=\"" + id + "\"";
+        const std::string name_attr = "name=\"" + name + "\"";
+        const char *const extras[] = {"", "", "", "", " login=\"x y\"", " id=\"5\"", " name=\"b\""};
+        const std::string extra = extras[(seed >> 12) % std::size(extras)];
+        std::string tail = (seed >> 14) % 4 == 0 ? name_attr + " " + id_attr + extra
+                                                 : id_attr + extra + " " + name_attr;
+        tail += "/>";
         if ((seed >> 24) % 4 == 0)
             tail += (seed >> 26) % 2 ? " \t" : "\r";
         as_written += "<user " + tail + "\n";

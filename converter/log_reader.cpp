@@ -7,7 +7,7 @@
 // Submit lines, nearly all of a long log, are first tried in the plain shape a
 // judge writes them (take_plain_submit()), read where they stand with the result
 // the scanner and the handler would give; a line of any other shape goes the
-// general way. The lines come from a line source (xml/line_source_private.h),
+// general way. The lines come from a line source (xml/internal/line_source.h),
 // which keeps the scanner's line record as if the scanner had read every line.
 //
 // Attributes that fill a field are fetched straight into it and so are cut to its
@@ -25,7 +25,7 @@
 #include "core/internal/field_copy.h"
 #include "core/internal/number_scan.h"
 #include "core/tracked_mem.h"
-#include "xml/line_source_private.h"
+#include "xml/internal/line_source.h"
 #include "xml/text_norm.h"
 #include "xml/xml_scan.h"
 

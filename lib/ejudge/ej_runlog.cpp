@@ -10,7 +10,7 @@
 // tables, full tables, and runs that refer to a user, problem or language the
 // runlog has not declared.
 //
-// The lines come from a line source (xml/line_source_private.h). A line of up to
+// The lines come from a line source (xml/internal/line_source.h). A line of up to
 // 999 bytes is taken as it stands; a longer one (a long name, a run of many
 // attributes) comes whole, as the scanner reads it, so that its values are cut to
 // their fields and never lost in pieces. Nearly every line is a run or a user, and
@@ -41,7 +41,7 @@
 #include "core/internal/file_ptr.h"
 #include "core/internal/number_scan.h"
 #include "site/site_config.h"
-#include "xml/line_source_private.h"
+#include "xml/internal/line_source.h"
 #include "xml/name_decode.h"
 #include "xml/text_norm.h"
 #include "xml/xml_scan.h"

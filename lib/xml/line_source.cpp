@@ -11,7 +11,7 @@
 // a line read in place is one complete self-closing tag, which sets every valid
 // field of the record, so only the last such line needs scanning. When the block
 // moves, the pending line is copied out first.
-#include "xml/line_source_private.h"
+#include "xml/internal/line_source.h"
 
 #include "xml/text_norm.h"
 

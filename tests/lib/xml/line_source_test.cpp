@@ -5,7 +5,7 @@
 // read in place must give what parse_xml_tag() gives it, and the scanner's record
 // must be, after every scan and at the end, what it is when every line is scanned.
 #include "support/test_files.h"
-#include "xml/line_source_private.h"
+#include "xml/internal/line_source.h"
 #include "xml/text_norm.h"
 #include "xml/xml_scan.h"
 

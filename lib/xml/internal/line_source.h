@@ -1,10 +1,11 @@
-// xml/line_source_private.h - the lines of a file, for readers that take some in place.
+// xml/internal/line_source.h - the lines of a file, for readers that take some in place.
 //
 // A reader of XML written one element per line (the contest log, ejudge's runlog)
 // finds nearly all of its lines in one or two shapes. It reads a line of such a
 // shape where it stands and hands every other line to the scanner; line_source
 // gives it the lines and states once what the scanner reads from a line as it
-// stands. What a reader may rely on:
+// stands. Used inside this tree only (the runlog reader, logbridge): not installed.
+// What a reader may rely on:
 // - The lines are the pieces that fgets() into a buffer of line_size bytes gives:
 //   up to and including a line feed, a longer line in pieces of line_size - 1 bytes.
 //   Under whole_lines a longer line comes whole instead, as the scanner reads it

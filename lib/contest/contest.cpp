@@ -257,6 +257,7 @@ int contest_add_user(contest *c, int id, const char *name)
     u.total_score = 0;
     u.place_from = 0;
     u.place_to = 0;
+    u.last_solved = -1;
     u.tsc_total = 0;
     u.tsc_total_time = 0;
     u.total_dscore = 0.0;

@@ -216,6 +216,9 @@ struct user {
     problem_slots<int, &problem_cell::last_submit> last_submit;
     int place_from;
     int place_to;
+    // ICPC: the contest minute of the last accepted run that counts, -1 when none
+    // (set_penalties_icpc); it breaks ties of solved problems and penalty
+    int last_solved;
     int tsc_total;
     int tsc_total_time;
     problem_slots<int, &problem_cell::pending> pending; // runs in the freeze, counted for nobody
@@ -465,7 +468,8 @@ int init_submit(submit *s);
 int contest_check_user(const contest *c, int id);
 
 // Adds user `id` with at most 255 characters of name (null: empty): the next entry
-// of user_table gets flags 1 and every per-problem slot, total, count and place 0,
+// of user_table gets flags 1, last_solved -1 and every per-problem slot, total, count
+// and place 0,
 // its per-problem slots are bound to a column of problem_cells of its own, and
 // user_by_id[id] refers to it.
 // Returns 0 when added; 1 when the id is already present (nothing changes);

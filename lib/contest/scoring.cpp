@@ -80,15 +80,19 @@ int set_penalties_icpc(contest *c)
     for (int i = 0; i < n_users; i++) {
         user &u = c->user_table[i];
         int64_t minutes = 0;
+        int last = -1;
         for (int j = 0; j < n_problems; j++) {
             if (!(u.pflags[j] & pf_solved) || u.score[j] == 0)
                 continue;
             const problem &p = c->problem_table[j];
             const int64_t per_run = p.has_acm_run_penalty ? p.acm_run_penalty : ICPC_RUN_PENALTY;
             const int64_t rejected = u.attempts[j] > 1 ? u.attempts[j] - 1 : 0;
-            minutes += (u.time[j] > 0 ? u.time[j] / 60 : 0) + per_run * rejected;
+            const int minute = u.time[j] > 0 ? u.time[j] / 60 : 0;
+            minutes += minute + per_run * rejected;
+            last = minute > last ? minute : last;
         }
         u.penalty = clamp_to_int(minutes * 60);
+        u.last_solved = last;
     }
     return 0;
 }
@@ -135,6 +139,16 @@ int cmp_users_acm(const void *a, const void *b)
     if (ua.total_score != ub.total_score)
         return clamped_diff(ub.total_score, ua.total_score);
     return clamped_diff(ua.penalty, ub.penalty);
+}
+
+int cmp_users_icpc(const void *a, const void *b)
+{
+    const int order = cmp_users_acm(a, b);
+    if (order != 0)
+        return order;
+    const user &ua = *static_cast<const user *>(a);
+    const user &ub = *static_cast<const user *>(b);
+    return clamped_diff(ua.last_solved, ub.last_solved);
 }
 
 int cmp_users_score(const void *a, const void *b)

@@ -27,7 +27,9 @@ int set_score_icpc(contest *c, int submit_index);
 // sum over the solved problems of the whole minutes from the start to the accepted
 // run plus, for every counted run before it, the problem's acm_run_penalty minutes
 // (ICPC_RUN_PENALTY when serve.cfg gave none). So penalty stays in seconds and
-// penalty / 60 is the penalty in minutes. Returns 0 (null c: nothing happens).
+// penalty / 60 is the penalty in minutes; last_solved becomes the largest of those
+// whole minutes, -1 for a user with no solved problem. Returns 0 (null c: nothing
+// happens).
 int set_penalties_icpc(contest *c);
 
 // CPR: a submission with status other than 0 gets dscore 0.0. An accepted one gets
@@ -51,6 +53,12 @@ int cpr_problem_score(problem *p);
 // differ, else a's penalty - b's; a difference beyond the int range is clamped to
 // INT_MIN or INT_MAX, keeping its sign. 0 when both are equal.
 int cmp_users_acm(const void *a, const void *b);
+
+// The ICPC ranking: more total_score (problems solved) first, then less penalty,
+// then the earlier last_solved (the minute of the last accepted run). A difference
+// in the first of the three that differs is returned as cmp_users_acm returns
+// one; 0 when all three are equal (such teams share a rank).
+int cmp_users_icpc(const void *a, const void *b);
 
 // b's total_score - a's total_score (clamped to the int range as above).
 int cmp_users_score(const void *a, const void *b);

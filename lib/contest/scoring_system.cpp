@@ -47,17 +47,17 @@ bool icpc_judged(int status)
 const scoring_system scoring_systems[] = {
     {"acm", CONTEST_ACM, flag_acm | flag_penalty | flag_int_scores, cmp_users_acm,
      rank_score_penalty, set_score_acm, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
-     board_solved},
+     board_solved, 0},
     {"score", CONTEST_ACM_SCORE, flag_penalty | flag_int_scores, cmp_users_acm, rank_score_penalty,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, board_score},
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, board_score, 0},
     {"cpr", CONTEST_CPR, flag_real_scores, cmp_users_dscore, rank_real, set_score_cpr,
-     cpr_problem_score, nullptr, nullptr, nullptr, nullptr, 0, board_real},
+     cpr_problem_score, nullptr, nullptr, nullptr, nullptr, 0, board_real, 0},
     {"tsc", CONTEST_TSC, flag_penalty | flag_int_scores | flag_keep_best, cmp_users_acm,
      rank_score_penalty, nullptr, nullptr, install_tsc, place_tsc_eliminations, nullptr,
-     mark_tsc_danger, 1, board_score},
+     mark_tsc_danger, 1, board_score, 0},
     // the penalty is the ICPC one, set after the scoring pass
-    {"icpc", CONTEST_ICPC, flag_int_scores, cmp_users_acm, rank_score_penalty, set_score_icpc,
-     nullptr, install_icpc, nullptr, icpc_judged, set_penalties_icpc, 0, board_solved},
+    {"icpc", CONTEST_ICPC, flag_int_scores, cmp_users_icpc, rank_icpc, set_score_icpc, nullptr,
+     install_icpc, nullptr, icpc_judged, set_penalties_icpc, 0, board_solved, 1},
 };
 const int n_scoring_systems = sizeof scoring_systems / sizeof scoring_systems[0];
 

@@ -16,7 +16,8 @@
 enum {
     rank_by_call = 0,       // call the comparator
     rank_score_penalty = 1, // more total_score first, then less penalty (cmp_users_acm)
-    rank_real = 2           // the real totals, with the Score_EPS tolerance (cmp_users_dscore)
+    rank_real = 2,          // the real totals, with the Score_EPS tolerance (cmp_users_dscore)
+    rank_icpc = 3           // solved, then less penalty, then the earlier last_solved
 };
 
 // The row a system's JSON scoreboard gives a team (web/json_board.h).
@@ -46,6 +47,8 @@ struct scoring_system {
     int (*after_scores)(contest *c);
     int eliminations; // 1: TSC eliminations in the statistics pass (tsc_rules.h)
     int board_row;    // board_ code
+    int ties_by_name; // 1: users of one rank are sorted by their decoded names, in
+                      // byte order (the places stay shared)
 };
 
 // The rows, acm, score, cpr, tsc and icpc.

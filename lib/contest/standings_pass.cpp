@@ -17,11 +17,13 @@
 #include "contest/tsc_rules.h"
 #include "contest/tsc_rules_private.h"
 #include "core/internal/number_scan.h"
+#include "xml/name_decode.h"
 
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace
@@ -311,15 +313,15 @@ class ranking
     {
         const scoring_system *const system = scoring_system_of(c->contest_type);
         const int rank = system && system->cmp_users == cmp_ ? system->rank : rank_by_call;
-        if (rank == rank_score_penalty) {
-            kind_ = by_key;
+        if (rank == rank_score_penalty || rank == rank_icpc) {
+            kind_ = rank == rank_icpc ? by_key_then_last : by_key;
             key_.resize(static_cast<size_t>(n));
+            last_.resize(rank == rank_icpc ? static_cast<size_t>(n) : 0);
             for (int i = 0; i < n; i++) {
                 const user &u = table_[i];
-                // Flipping the sign bit orders ints as unsigned numbers do.
-                const uint32_t score = static_cast<uint32_t>(u.total_score) ^ 0x80000000u;
-                const uint32_t penalty = static_cast<uint32_t>(u.penalty) ^ 0x80000000u;
-                key_[i] = static_cast<uint64_t>(~score) << 32 | penalty;
+                key_[i] = static_cast<uint64_t>(~ordered(u.total_score)) << 32 | ordered(u.penalty);
+                if (rank == rank_icpc)
+                    last_[i] = ordered(u.last_solved);
             }
         } else if (rank == rank_real) {
             kind_ = by_dscore;
@@ -337,6 +339,13 @@ class ranking
         case by_key:
             f([this](int a, int b) { return key_[a] < key_[b] ? -1 : key_[a] > key_[b]; });
             break;
+        case by_key_then_last:
+            f([this](int a, int b) {
+                return key_[a] != key_[b]    ? (key_[a] < key_[b] ? -1 : 1)
+                       : last_[a] < last_[b] ? -1
+                                             : last_[a] > last_[b];
+            });
+            break;
         case by_dscore:
             // as cmp_users_dscore
             f([this](int a, int b) { return real_total_order(dscore_[a], dscore_[b]); });
@@ -348,12 +357,37 @@ class ranking
     }
 
   private:
-    enum { by_key, by_dscore, by_call } kind_ = by_call;
+    // Flipping the sign bit orders ints as unsigned numbers do.
+    static uint32_t ordered(int v)
+    {
+        return static_cast<uint32_t>(v) ^ 0x80000000u;
+    }
+
+    enum { by_key, by_key_then_last, by_dscore, by_call } kind_ = by_call;
     int (*cmp_)(const void *, const void *);
     const user *table_;
     std::vector<uint64_t> key_;
+    std::vector<uint32_t> last_;
     std::vector<double> dscore_;
 };
+
+// The decoded names of the user entries 0 .. n - 1, when the contest's scoring
+// system sorts the users of one rank by name; else none.
+std::vector<std::string> names_for_ties(const contest *c, int n)
+{
+    std::vector<std::string> names;
+    const scoring_system *const system = scoring_system_of(c->contest_type);
+    if (!system || !system->ties_by_name || system->cmp_users != c->cmp_users)
+        return names;
+    names.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; i++) {
+        const char *const stored = c->user_table[i].name;
+        std::string &name = names[static_cast<size_t>(i)];
+        name.resize(strnlen(stored, sizeof c->user_table[i].name) + 1);
+        name.resize(unarmour_html(&name[0], name.size(), stored));
+    }
+    return names;
+}
 
 } // namespace
 
@@ -534,8 +568,12 @@ int sort_users(contest *c)
     std::vector<int> order(static_cast<size_t>(n));
     for (int i = 0; i < n; i++)
         order[i] = i;
-    ranking(c, n).with_rank([&order](const auto &rank) {
-        merge_sort(order, [&rank](int a, int b) { return rank(a, b) < 0; });
+    const std::vector<std::string> names = names_for_ties(c, n);
+    ranking(c, n).with_rank([&order, &names](const auto &rank) {
+        merge_sort(order, [&rank, &names](int a, int b) {
+            const int r = rank(a, b);
+            return r < 0 || (r == 0 && !names.empty() && names[a] < names[b]);
+        });
     });
 
     // Apply the permutation in place, cycle by cycle: position i receives the entry

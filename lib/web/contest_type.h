@@ -13,7 +13,7 @@
 //                       the CPR standings printers (web/cpr_table.h); flags 8
 //   type 5  TSC:        cmp_users_acm, the TSC standings printers
 //                       (web/tsc_table.h), then tsc_init();           flags 518
-//   type 6  ICPC:       cmp_users_acm, set_score_icpc, the ACM standings
+//   type 6  ICPC:       cmp_users_icpc, set_score_icpc, the ACM standings
 //                       printers; flags 4 (flag_int_scores), plus
 //                       flag_ignore_ce when serve.cfg set ignore_compile_errors
 //                       (c->ignore_ce); the scoring pass then sets the ICPC

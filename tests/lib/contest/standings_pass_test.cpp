@@ -618,6 +618,43 @@ TEST_F(StandingsPass, SubmissionsTieAsTheIdTablesAnswer)
     EXPECT_EQ(2, c->language_table[1].n_counted);
 }
 
+// ICPC ranks by solved problems, then penalty, then the minute of the last solve;
+// teams equal on all three share a rank and are listed by their decoded names.
+TEST_F(StandingsPass, IcpcTiesBrokenByTheLastSolveThenListedByName)
+{
+    struct team {
+        const char *name; // as the runlog stores it
+        int solved, penalty_minutes, last_solved;
+    };
+    const team teams[] = {
+        {"Late", 5, 612, 290},   {"Early", 5, 612, 281},       {"zeta", 4, 500, 200},
+        {"&lt;lt", 4, 500, 200}, {"&quot;quote", 4, 500, 200}, {"Fewer penalty", 4, 499, 250},
+        {"None", 0, 0, -1},      {"Also none", 0, 0, -1},
+    };
+    // '"' sorts before '<', which sorts before 'z', once the names are decoded (as
+    // stored, "&lt;" would come before "&quot;")
+    const char *const expected[] = {"Early",  "Late", "Fewer penalty", "&quot;quote",
+                                    "&lt;lt", "zeta", "Also none",     "None"};
+    const int places[][2] = {{1, 1}, {2, 2}, {3, 3}, {4, 6}, {4, 6}, {4, 6}, {7, 8}, {7, 8}};
+    c->contest_type = CONTEST_ICPC;
+    c->cmp_users = cmp_users_icpc;
+    for (const team &t : teams) {
+        ASSERT_EQ(0, contest_add_user(c, c->user_count + 1, t.name));
+        user &u = c->user_table[c->user_count - 1];
+        u.total_score = t.solved;
+        u.penalty = t.penalty_minutes * 60;
+        u.last_solved = t.last_solved;
+    }
+    ASSERT_EQ(0, sort_users(c));
+    set_places(c);
+    for (int i = 0; i < c->user_count; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(expected[i], c->user_table[i].name);
+        EXPECT_EQ(places[i][0], c->user_table[i].place_from);
+        EXPECT_EQ(places[i][1], c->user_table[i].place_to);
+    }
+}
+
 TEST_F(StandingsPass, SortAndPlacesFollowEveryComparator)
 {
     // Totals at the ends of their ranges, ties in one key and not the other, reals

@@ -56,7 +56,7 @@ TEST_F(ContestType, EachTypeInstallsItsRowAndAssignsFlags)
          acm_close_printout, 7},
         {1, cmp_users_acm, an_empty_function2, an_empty_function1, acm_print_header, acm_print_user,
          acm_close_printout, 6},
-        {6, cmp_users_acm, set_score_icpc, an_empty_function1, acm_print_header, acm_print_user,
+        {6, cmp_users_icpc, set_score_icpc, an_empty_function1, acm_print_header, acm_print_user,
          acm_close_printout, flag_int_scores},
         {2, cmp_users_dscore, set_score_cpr, cpr_problem_score, cpr_print_header, cpr_print_user,
          cpr_close_printout, 8},

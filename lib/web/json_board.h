@@ -28,7 +28,8 @@ struct contest_clock;
 
 // Prints the scoreboard of c, computed and ranked (the passes, sort_users and
 // set_places have run), at the moments of k, as one JSON document and a newline on
-// standard output. For types 0 (acm) and 6 (icpc) a row's score has num_solved,
+// standard output, written as it is produced: the memory it takes does not grow
+// with the document. For types 0 (acm) and 6 (icpc) a row's score has num_solved,
 // total_time (the penalty in minutes) and time (the minute of the last accepted
 // run, when there is one) and each problem num_judged, num_pending, solved, time
 // (when solved) and first_to_solve; for types 1 (score), 2 (cpr) and 5 (tsc) the
@@ -39,10 +40,11 @@ struct contest_clock;
 int print_json_board(const contest *c, const contest_clock *k, const char *event_id);
 
 // Prints the scoreboard as print_json_board does, with an event_id made from what
-// the scoreboard shows: 16 hexadecimal digits of the 64-bit FNV-1a hash of the
-// document without its event_id, time and contest_time. The id changes when a row,
-// a problem, a name or the state changes, and only then: a run the freeze hides, a
-// rejudge of one, or a new reading of an unchanged runlog leave it as it is.
+// the scoreboard shows: 16 lower-case hexadecimal digits of a 64-bit digest of
+// every key and value of the document but its event_id, time and contest_time. The
+// id changes when a row, a problem, a name or the state changes, and only then: a
+// run the freeze hides, a rejudge of one, or a new reading of an unchanged runlog
+// leave it as it is, wherever the contest record keeps the rows.
 // Returns 0; -1 when c or k is null or c's type has no scoreboard (nothing printed).
 int print_json_board_hashed(const contest *c, const contest_clock *k);
 

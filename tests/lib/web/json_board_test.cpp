@@ -9,10 +9,19 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <rapidjson/writer.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <limits>
+#include <random>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -58,12 +67,38 @@ class JsonBoard : public ::testing::Test
 
     json board()
     {
-        contest_clock k{};
-        EXPECT_EQ(0, contest_read_clock(c, 0, &k));
-        const std::string out =
-            qor_test::stdout_of([&] { EXPECT_EQ(0, print_json_board(c, &k, "1-2")); });
+        const std::string out = text_of("1-2");
         EXPECT_EQ('\n', out.back());
         return json::parse(out);
+    }
+
+    // The document print_json_board prints with this event_id.
+    std::string text_of(const char *event_id)
+    {
+        contest_clock k{};
+        EXPECT_EQ(0, contest_read_clock(c, 0, &k));
+        return qor_test::stdout_of([&] { EXPECT_EQ(0, print_json_board(c, &k, event_id)); });
+    }
+
+    // The document print_json_board_hashed prints.
+    std::string hashed_text()
+    {
+        contest_clock k{};
+        EXPECT_EQ(0, contest_read_clock(c, 0, &k));
+        return qor_test::stdout_of([&] { EXPECT_EQ(0, print_json_board_hashed(c, &k)); });
+    }
+
+    std::string event_id()
+    {
+        return json::parse(hashed_text())["event_id"];
+    }
+
+    user &add_user(int id, const char *name)
+    {
+        EXPECT_EQ(0, contest_add_user(c, id, name));
+        user &added = c->user_table[c->user_count - 1];
+        added.place_from = added.place_to = c->user_count;
+        return added;
     }
 
     contest *c = nullptr;
@@ -261,6 +296,341 @@ TEST_F(JsonBoard, TypesWithoutScoreboardPrintNothing)
     EXPECT_EQ(-1, print_json_board(c, nullptr, "1-2"));
     EXPECT_EQ(nullptr, scoring_name(3));
     EXPECT_STREQ("acm", scoring_name(CONTEST_ACM));
+}
+
+// The text as nlohmann writes the same document: what the scoreboard printed
+// before it was streamed, and what its readers were fed. Every layout, escape and
+// number of the streamed text must be the same.
+std::string nlohmann_text(const std::string &printed)
+{
+    return nlohmann::ordered_json::parse(printed).dump(1, ' ', false,
+                                                       json::error_handler_t::replace) +
+           "\n";
+}
+
+TEST_F(JsonBoard, TextIsWhatNlohmannWritesOfTheSameDocument)
+{
+    struct text_case {
+        const char *what;
+        int type;
+        int problems;
+        int users;
+        const char *name;
+    };
+    const text_case cases[] = {
+        {"no problems and no rows", CONTEST_ICPC, 0, 0, "Ann"},
+        {"no problems", CONTEST_ACM, 0, 2, "Ann"},
+        {"quotes and backslashes", CONTEST_ICPC, 2, 2, "\"Bit\" \\ Co / </b>"},
+        {"control characters", CONTEST_ACM, 1, 1,
+         "a\x01"
+         "b\x1b\x7f\tc\nd\x0b\x1f"},
+        {"UTF-8 and bytes that are not", CONTEST_CPR, 2, 1,
+         "\xd0\x96\xff\xd1\x8f \xe2\x82 \xf0\x9f\x98\x80"},
+        {"points", CONTEST_TSC, 3, 3, "Ann"},
+        {"scores", CONTEST_ACM_SCORE, 3, 3, "Ann"},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.what);
+        init_contest(c);
+        c->contest_type = t.type;
+        c->contest_id = 7;
+        copy_field(c->name, "Cup &quot;\\\x1f&quot;");
+        for (int j = 0; j < t.problems; ++j)
+            add_problem(j == 0 ? "A" : "B\x01", j == 0 ? "n\xc3" : "Queue \\ \"Stack\"", j);
+        for (int i = 0; i < t.users; ++i) {
+            user &v = add_user(10 + i, t.name);
+            v.place_to = i == 1 ? 3 : v.place_from;
+            v.total_score = 7 - i;
+            v.total_dscore = 10.5 * i;
+            v.penalty = 3600 * i + 59;
+            for (int j = 0; j < t.problems; ++j) {
+                v.attempts[j] = i + j;
+                v.pending[j] = j;
+                v.time[j] = 600 * (i + j);
+                v.score[j] = i - j;
+                v.dscore[j] = 0.1 * (i + j) - 0.1;
+                v.pflags[j] = (i + j) % 2 ? pf_solved | pf_tried : pf_tried;
+            }
+        }
+        const std::string out = text_of("7-\x01");
+        EXPECT_EQ(nlohmann_text(out), out);
+    }
+    // A value longer than any block of the page.
+    std::string id(40000, 'x');
+    for (size_t i = 0; i < id.size(); i += 97)
+        id[i] = i % 2 ? '"' : '\x01';
+    const std::string out = text_of(id.c_str());
+    EXPECT_EQ(nlohmann_text(out), out);
+}
+
+// Strings that are plain ASCII and those that are not are escaped by two
+// libraries: both ways must give nlohmann's bytes.
+TEST_F(JsonBoard, StringsAreEscapedAsBefore)
+{
+    struct string_case {
+        const char *name;
+        const char *shown;
+    };
+    const string_case cases[] = {
+        {"plain \"q\" \\ /", R"("plain \"q\" \\ /")"},
+        {"esc\x1b del\x7f", "\"esc\\u001b del\x7f\""},
+        {"\b\f\n\r\t\x0b", R"("\b\f\n\r\t\u000b")"},
+        {"bad \xff\xfe", "\"bad \xef\xbf\xbd\xef\xbf\xbd\""},
+        {"\xd0\x96\x01", "\"\xd0\x96\\u0001\""},
+    };
+    c->contest_type = CONTEST_ICPC;
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.name);
+        copy_field(u->name, t.name);
+        const std::string out = text_of("1-2");
+        EXPECT_NE(std::string::npos, out.find(std::string("\"team_name\": ") + t.shown + ",\n"))
+            << out;
+    }
+}
+
+// CPR scores over the range they take, and the edges of doubles, print as
+// nlohmann prints them and read back as the same doubles. Where a total is not
+// a number, it shows null.
+TEST_F(JsonBoard, ScoresPrintAsNlohmannPrintsThem)
+{
+    const double edges[] = {0.0,
+                            -0.0,
+                            1.0,
+                            1080.0,
+                            0.1,
+                            1122.9349203381946,
+                            1e-7,
+                            9.9e-5,
+                            1e-4,
+                            1e15,
+                            1e16,
+                            1e21,
+                            123456789012345678.0,
+                            std::numeric_limits<double>::denorm_min(),
+                            std::numeric_limits<double>::min(),
+                            std::numeric_limits<double>::max(),
+                            91135.804791117684,
+                            3843.8150678162897};
+    std::vector<double> values(std::begin(edges), std::end(edges));
+    std::mt19937_64 random(20270102);
+    std::uniform_real_distribution<double> cpr(0.0, 100000.0);
+    std::uniform_real_distribution<double> exponent(-12.0, 22.0);
+    while (values.size() < 6000)
+        values.push_back(values.size() % 3 ? cpr(random) : std::pow(10.0, exponent(random)));
+
+    c->contest_type = CONTEST_CPR;
+    for (int j = 0; j < MAX_PROBLEMS; ++j)
+        add_problem(("P" + std::to_string(j)).c_str(), "n");
+    const int n_users = static_cast<int>(values.size()) / (MAX_PROBLEMS + 1);
+    for (int i = 1; i < n_users; ++i)
+        add_user(100 + i, "Bob");
+    size_t next = 0;
+    for (int i = 0; i < n_users; ++i) {
+        user &v = c->user_table[i];
+        v.total_dscore = values[next++];
+        for (int j = 0; j < MAX_PROBLEMS; ++j)
+            v.dscore[j] = values[next++];
+    }
+    const std::string out = text_of("1-2");
+    EXPECT_EQ(nlohmann_text(out), out);
+    const json b = json::parse(out);
+    for (int i = 0; i < n_users; ++i) {
+        const user &v = c->user_table[i];
+        const double total = b["rows"][i]["score"]["score"];
+        EXPECT_EQ(0, std::memcmp(&total, &v.total_dscore, sizeof total)) << v.total_dscore;
+        for (int j = 0; j < MAX_PROBLEMS; ++j) {
+            const double shown = b["rows"][i]["problems"][j]["score"];
+            EXPECT_EQ(v.dscore[j] > 0 ? v.dscore[j] : 0.0, shown);
+        }
+    }
+
+    const double not_numbers[] = {std::nan(""), std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity()};
+    for (const double d : not_numbers) {
+        c->user_table[0].total_dscore = d;
+        c->user_table[0].dscore[0] = d;
+        const json row = json::parse(text_of("1-2"))["rows"][0];
+        EXPECT_TRUE(row["score"]["score"].is_null()) << d;
+        EXPECT_EQ(d > 0 ? nullptr : json(0.0), row["problems"][0]["score"]) << d;
+    }
+}
+
+// A RapidJSON output stream into a string.
+struct text_stream {
+    typedef char Ch;
+    std::string text;
+    void Put(char ch)
+    {
+        text += ch;
+    }
+    void Flush() {}
+};
+
+// Why the scores are not written by RapidJSON's Writer::Double: its text differs
+// from nlohmann's in the exponents and, for many doubles, in the last digit.
+TEST(JsonNumbers, RapidJsonWritesOtherDigitsThanNlohmann)
+{
+    struct number_case {
+        double value;
+        const char *nlohmann;
+        const char *rapidjson;
+    };
+    const number_case cases[] = {
+        {0.0, "0.0", "0.0"},
+        {-0.0, "-0.0", "-0.0"},
+        {1080.0, "1080.0", "1080.0"},
+        {1e-4, "0.0001", "0.0001"},
+        {std::numeric_limits<double>::denorm_min(), "5e-324", "5e-324"},
+        {1e-7, "1e-07", "1e-7"},
+        {9.9e-5, "9.9e-05", "0.000099"},
+        {1e15, "1e+15", "1000000000000000.0"},
+        {1e16, "1e+16", "10000000000000000.0"},
+        {1e21, "1e+21", "1e21"},
+        {std::numeric_limits<double>::max(), "1.7976931348623157e+308", "1.7976931348623157e308"},
+        {91135.804791117684, "91135.80479111768", "91135.80479111769"},
+        {3843.8150678162897, "3843.8150678162897", "3843.8150678162899"},
+        {1122.9349203381946, "1122.9349203381946", "1122.9349203381947"},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.nlohmann);
+        text_stream text;
+        rapidjson::Writer<text_stream> writer(text);
+        writer.Double(t.value);
+        EXPECT_EQ(t.rapidjson, text.text);
+        EXPECT_EQ(t.nlohmann, json(t.value).dump());
+    }
+}
+
+// The event_id follows what the board shows and nothing else: every change to a
+// value shown changes it, a change the board does not show leaves it, and it does
+// not depend on where the record keeps a row's cells.
+TEST_F(JsonBoard, EventIdFollowsWhatTheBoardShows)
+{
+    // Three rows in the order of their places; `reversed` adds the users the
+    // other way round, so that the record keeps each row's cells elsewhere.
+    const auto make_board = [this](bool reversed) {
+        init_contest(c);
+        c->contest_type = CONTEST_ICPC;
+        c->start_time = 1709276400;
+        c->current_time = c->start_time + 5400;
+        copy_field(c->name, "Cup");
+        add_problem("A", "Apples");
+        add_problem("B", "Bananas");
+        const int ids[] = {17, 18, 19};
+        const char *const names[] = {"Ann", "Bob", "Cid"};
+        for (int n = 0; n < 3; ++n) {
+            const int i = reversed ? 2 - n : n;
+            ASSERT_EQ(0, contest_add_user(c, ids[i], names[i]));
+        }
+        if (reversed)
+            std::swap(c->user_table[0], c->user_table[2]);
+        for (int i = 0; i < 3; ++i) {
+            user &v = c->user_table[i];
+            ASSERT_EQ(ids[i], v.id);
+            v.place_from = v.place_to = i + 1;
+            v.total_score = 2 - i;
+            v.penalty = 600 * i;
+            for (int j = 0; j < 2; ++j) {
+                v.attempts[j] = 1 + i;
+                v.time[j] = 60 * (10 + i + j);
+                v.score[j] = 1;
+                v.pflags[j] = i + j > 1 ? pf_tried : pf_tried | pf_solved;
+            }
+        }
+    };
+
+    make_board(false);
+    const std::string text = hashed_text();
+    const std::string id = json::parse(text)["event_id"];
+    ASSERT_EQ(16u, id.size());
+    EXPECT_EQ(std::string::npos, id.find_first_not_of("0123456789abcdef")) << id;
+    EXPECT_EQ(text, text_of(id.c_str())) << "the hashed board is the board with its id";
+    const problem_cell *column = c->user_table[0].score.column;
+    make_board(true);
+    ASSERT_NE(column, c->user_table[0].score.column);
+    EXPECT_EQ(text, hashed_text()) << "the same board kept elsewhere";
+
+    struct change {
+        const char *what;
+        void (*apply)(contest *);
+        bool shown;
+    };
+    const change changes[] = {
+        {"a run judged", [](contest *k) { k->user_table[1].attempts[0]++; }, true},
+        {"a run pending", [](contest *k) { k->user_table[2].pending[1] = 1; }, true},
+        {"a problem solved", [](contest *k) { k->user_table[2].pflags[1] |= pf_solved; }, true},
+        {"first to solve", [](contest *k) { k->user_table[0].pflags[0] |= pf_first; }, true},
+        {"a minute later", [](contest *k) { k->user_table[0].time[1] += 60; }, true},
+        {"a place shared", [](contest *k) { k->user_table[1].place_to = 3; }, true},
+        {"a team renamed", [](contest *k) { copy_field(k->user_table[2].name, "Cyd"); }, true},
+        {"a problem renamed", [](contest *k) { copy_field(k->problem_table[1].long_name, "B"); },
+         true},
+        {"the contest renamed", [](contest *k) { copy_field(k->name, "Cap"); }, true},
+        {"penalty minutes", [](contest *k) { k->user_table[0].penalty += 60; }, true},
+        {"two rows swapped", [](contest *k) { std::swap(k->user_table[0], k->user_table[1]); },
+         true},
+        {"the contest over", [](contest *k) { k->current_time += 18000; }, true},
+        {"a second later", [](contest *k) { k->current_time += 1; }, false},
+        {"seconds within the minute", [](contest *k) { k->user_table[0].time[1] += 1; }, false},
+        {"penalty seconds", [](contest *k) { k->user_table[0].penalty += 1; }, false},
+        {"a best time", [](contest *k) { k->user_table[0].best_time[0] = 99; }, false},
+        {"a last submit", [](contest *k) { k->user_table[1].last_submit[0] = 5; }, false},
+        {"a points total", [](contest *k) { k->user_table[1].total_dscore = 9.5; }, false},
+    };
+    for (const auto &t : changes) {
+        SCOPED_TRACE(t.what);
+        make_board(false);
+        t.apply(c);
+        if (t.shown)
+            EXPECT_NE(id, event_id());
+        else
+            EXPECT_EQ(id, event_id());
+    }
+}
+
+// The board is written as it is produced: the memory it takes does not follow the
+// size of the page (27 MB here, which a document built first would hold several
+// times over).
+TEST_F(JsonBoard, MemoryDoesNotGrowWithThePage)
+{
+    c->contest_type = CONTEST_ICPC;
+    for (int j = 0; j < MAX_PROBLEMS; ++j)
+        add_problem(("P" + std::to_string(j)).c_str(), "Problem");
+    for (int i = 1; i < 1000; ++i)
+        add_user(100 + i, "Team of a university");
+    for (int i = 0; i < c->user_count; ++i)
+        for (int j = 0; j < MAX_PROBLEMS; ++j) {
+            user &v = c->user_table[i];
+            v.attempts[j] = (i + j) % 7;
+            v.time[j] = 60 * ((i * j) % 300);
+            v.score[j] = 1;
+            v.pflags[j] = (i + j) % 3 ? pf_tried : pf_tried | pf_solved;
+        }
+    contest_clock k{};
+    ASSERT_EQ(0, contest_read_clock(c, 0, &k));
+
+    qor_test::temp_dir dir("json_board");
+    const std::string page = dir.path() + "/board.json";
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    const int fd = ::open(page.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(saved, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(STDOUT_FILENO, ::dup2(fd, STDOUT_FILENO));
+    ::close(fd);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    const int printed = print_json_board_hashed(c, &k);
+    std::fflush(stdout);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+
+    EXPECT_EQ(0, printed);
+    const long long page_kib = static_cast<long long>(qor_test::read_file(page).size()) / 1024;
+    EXPECT_GT(page_kib, 20 * 1024);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 8 * 1024) << "page " << page_kib << " KiB";
 }
 
 } // namespace

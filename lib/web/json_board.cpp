@@ -19,6 +19,7 @@
 // for about every second CPR score and writes exponents without a sign or a
 // leading zero. A double that is not finite shows null, as nlohmann shows it.
 #include "web/json_board.h"
+#include "web/json_board_private.h"
 
 #include "contest/contest.h"
 #include "contest/contest_clock.h"
@@ -42,6 +43,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+bool json_board_writes_every_cell = false;
 
 namespace
 {
@@ -284,8 +287,10 @@ board_parts parts_of(const contest *c)
 // begin_flat and end_flat (an object whose members are all scalars),
 // key(json_key), null, boolean(bool), integer(int), number(double, finite),
 // text(const std::string &) and text(const shown_text &), in the document's order,
-// and each_row(c, b, row), which calls row(i) for each row i of the board, the
-// order its own (the writer's is the document's).
+// each_row(c, b, row), which calls row(i) for each row i of the board, the order
+// its own (the writer's is the document's), and cell(j, untouched, write), which
+// calls write() for the problem cell of problem index j or, for a cell that reads
+// the same in every row (untouched), may write it as it wrote it before.
 
 template <class Sink> void number(Sink &s, double value)
 {
@@ -353,42 +358,47 @@ template <class Sink> void walk_row(const contest *c, const board_parts &b, cons
     s.key(k_problems);
     s.begin_array();
     for (int j = 0; j < b.n_problems; ++j) {
-        s.begin_flat();
-        s.key(k_problem_id);
-        s.text(b.ids[static_cast<size_t>(j)]);
-        s.key(k_num_judged);
-        s.integer(u.attempts[j]);
-        s.key(k_num_pending);
-        s.integer(u.pending[j]);
         const int minute = u.time[j] > 0 ? u.time[j] / 60 : 0;
-        if (by_solved) {
-            const bool solved = (u.pflags[j] & pf_solved) && u.score[j] > 0;
-            s.key(k_solved);
-            s.boolean(solved);
-            if (solved) {
-                s.key(k_time);
-                s.integer(minute);
+        const bool solved = by_solved && (u.pflags[j] & pf_solved) && u.score[j] > 0;
+        const double real_points = row == board_real && u.dscore[j] > 0 ? u.dscore[j] : 0.0;
+        const int points = row == board_score && u.score[j] > 0 ? u.score[j] : 0;
+        // a cell nobody submitted on reads the same in every row
+        const bool untouched =
+            u.attempts[j] == 0 && u.pending[j] == 0 && !solved && !(real_points > 0) && points == 0;
+        s.cell(j, untouched, [&] {
+            s.begin_flat();
+            s.key(k_problem_id);
+            s.text(b.ids[static_cast<size_t>(j)]);
+            s.key(k_num_judged);
+            s.integer(u.attempts[j]);
+            s.key(k_num_pending);
+            s.integer(u.pending[j]);
+            if (by_solved) {
+                s.key(k_solved);
+                s.boolean(solved);
+                if (solved) {
+                    s.key(k_time);
+                    s.integer(minute);
+                }
+                s.key(k_first_to_solve);
+                s.boolean(solved && (u.pflags[j] & pf_first) != 0);
+            } else if (row == board_real) {
+                s.key(k_score);
+                number(s, real_points);
+                if (real_points > 0) {
+                    s.key(k_time);
+                    s.integer(minute);
+                }
+            } else {
+                s.key(k_score);
+                s.integer(points);
+                if (points > 0) {
+                    s.key(k_time);
+                    s.integer(minute);
+                }
             }
-            s.key(k_first_to_solve);
-            s.boolean(solved && (u.pflags[j] & pf_first) != 0);
-        } else if (row == board_real) {
-            const double points = u.dscore[j] > 0 ? u.dscore[j] : 0.0;
-            s.key(k_score);
-            number(s, points);
-            if (points > 0) {
-                s.key(k_time);
-                s.integer(minute);
-            }
-        } else {
-            const int points = u.score[j] > 0 ? u.score[j] : 0;
-            s.key(k_score);
-            s.integer(points);
-            if (points > 0) {
-                s.key(k_time);
-                s.integer(minute);
-            }
-        }
-        s.end_flat();
+            s.end_flat();
+        });
     }
     s.end_array();
     s.end_object();
@@ -521,6 +531,15 @@ class board_digest
     {
         value(t.digest);
     }
+    // An untouched cell reads the same in every row: the one word of its problem
+    // stands for it.
+    template <class Write> void cell(int j, bool untouched, Write write)
+    {
+        if (untouched)
+            value(static_cast<uint64_t>(11) << 56 ^ static_cast<uint32_t>(j));
+        else
+            write();
+    }
     // The rows in the order their cells lie in memory. The cells of a problem lie
     // user beside user, and the rows go in the order of the places: taken in that
     // order each cell of a row would sit in a page of its own, away from the cells
@@ -594,7 +613,7 @@ class page_stream
   public:
     typedef char Ch;
 
-    page_stream() : block(1 << 14), at(block.data()), end(block.data() + block.size()) {}
+    page_stream() : block(1 << 16), at(block.data()), end(block.data() + block.size()) {}
     void Put(char ch)
     {
         if (at == end)
@@ -724,6 +743,19 @@ class page_writer : public rapidjson::PrettyWriter<page_stream>
         PrettyPrefix(rapidjson::kObjectType);
         os_->Put('{');
     }
+    // Counts one more value of the array open, one after its first, whose prefix
+    // and text the caller writes itself. Returns false, counting nothing, when the
+    // level open is no array or the value would be its first.
+    bool next_in_array()
+    {
+        if (level_stack_.GetSize() == 0)
+            return false;
+        Level *const level = level_stack_.template Top<Level>();
+        if (!level->inArray || level->valueCount == 0)
+            return false;
+        level->valueCount++;
+        return true;
+    }
     // The number of open arrays and objects.
     size_t depth() const
     {
@@ -802,6 +834,45 @@ class board_writer
     {
         for (int i = 0; i < b.n_users; ++i)
             row(i);
+    }
+    // An untouched cell is written the first time and its text from the opening
+    // brace on kept (the whole cell fits the room reserved, so it is still in the
+    // block); a later one is that text after the writer's prefix, which between two
+    // values of an array is a comma, a line feed and the indent of its depth. Most
+    // cells of a large board are untouched.
+    template <class Write> void cell(int j, bool untouched, Write write)
+    {
+        if (!untouched || json_board_writes_every_cell) {
+            write();
+            return;
+        }
+        if (untouched_cells.size() <= static_cast<size_t>(j))
+            untouched_cells.resize(static_cast<size_t>(j) + 1);
+        kept_cell &kept = untouched_cells[static_cast<size_t>(j)];
+        if (!kept.text.empty() && kept.depth == w.depth()) {
+            if (w.next_in_array()) {
+                out.append(kept.after_comma.data(), kept.after_comma.size());
+            } else {
+                w.raw("", 0, rapidjson::kObjectType); // the prefix alone
+                out.append(kept.text.data(), kept.text.size());
+            }
+            return;
+        }
+        out.reserve(cell_room);
+        const char *const start = out.room();
+        const size_t depth = w.depth();
+        write();
+        const char *const end = out.room();
+        // the room reserved keeps the cell in the block: nothing was flushed
+        if (end < start || end - start >= static_cast<long>(cell_room))
+            return;
+        const char *const brace =
+            static_cast<const char *>(std::memchr(start, '{', static_cast<size_t>(end - start)));
+        if (!brace)
+            return;
+        kept.text.assign(brace, end);
+        kept.after_comma = ",\n" + std::string(depth, ' ') + kept.text;
+        kept.depth = depth;
     }
     __attribute__((always_inline)) void begin_flat()
     {
@@ -891,6 +962,8 @@ class board_writer
     // The room of any number, bool or null: nlohmann's number formatter asks for
     // 64 bytes.
     static constexpr size_t scalar_room = 64;
+    // The room of a whole untouched cell: its prefix, five keys and their values.
+    static constexpr size_t cell_room = 1024;
 
     const flat_layout *layout_for(size_t depth)
     {
@@ -908,8 +981,14 @@ class board_writer
     const piece true_text = piece_of("true");
     const piece false_text = piece_of("false");
     std::vector<std::unique_ptr<flat_layout>> layouts; // by depth
-    const flat_layout *flat = nullptr;                 // of the flat object open
-    int members = 0;                                   // written in it
+    struct kept_cell {
+        std::string text;        // from its opening brace on; "" not yet
+        std::string after_comma; // the prefix between two values of the array, then text
+        size_t depth = 0;        // of the array it was written in
+    };
+    std::vector<kept_cell> untouched_cells; // by problem index
+    const flat_layout *flat = nullptr;      // of the flat object open
+    int members = 0;                        // written in it
 };
 
 void print_board(const contest *c, const contest_clock *k, const board_parts &b,

@@ -1,5 +1,6 @@
 // json_board_test.cpp - the standings as a JSON scoreboard.
 #include "web/json_board.h"
+#include "web/json_board_private.h"
 
 #include "contest/contest.h"
 #include "contest/contest_clock.h"
@@ -361,6 +362,52 @@ TEST_F(JsonBoard, TextIsWhatNlohmannWritesOfTheSameDocument)
         id[i] = i % 2 ? '"' : '\x01';
     const std::string out = text_of(id.c_str());
     EXPECT_EQ(nlohmann_text(out), out);
+}
+
+// The writer repeats the text of an untouched cell (one nobody submitted on);
+// its plain twin writes every cell value by value. Both must give the same bytes,
+// on boards of every scoring with untouched cells first, last, alone and between
+// touched ones, and the event_id must not depend on which writes.
+TEST_F(JsonBoard, UntouchedCellsWrittenAsEveryCellIs)
+{
+    std::mt19937 random(20270102);
+    const auto pick = [&random](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
+    const int types[] = {CONTEST_ACM, CONTEST_ACM_SCORE, CONTEST_CPR, CONTEST_TSC, CONTEST_ICPC};
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        init_contest(c);
+        c->contest_type = types[round % 5];
+        c->contest_id = 9;
+        const int n_problems = pick(0, 6);
+        for (int j = 0; j < n_problems; ++j)
+            add_problem(j % 2 ? "B" : "A", "P", 0);
+        const int n_users = pick(0, 12);
+        for (int i = 0; i < n_users; ++i) {
+            user &v = add_user(100 + i, "T");
+            v.total_score = pick(0, 5);
+            v.total_dscore = pick(0, 3) * 0.7;
+            for (int j = 0; j < n_problems; ++j) {
+                if (pick(0, 2) != 0)
+                    continue; // untouched
+                const int what = pick(0, 5);
+                v.attempts[j] = what == 0 ? 0 : pick(1, 3);
+                v.pending[j] = what == 1 ? pick(1, 2) : 0;
+                v.time[j] = pick(0, 18000);
+                v.score[j] = what == 2 ? 0 : pick(-1, 100);
+                v.dscore[j] = what == 3 ? -0.5 : pick(0, 2) * 12.25;
+                v.pflags[j] =
+                    what == 4 ? pf_tried : pf_tried | pf_solved | (what == 5 ? pf_first : 0);
+            }
+        }
+        json_board_writes_every_cell = true;
+        const std::string plain = text_of("x");
+        const std::string plain_id = event_id();
+        json_board_writes_every_cell = false;
+        EXPECT_EQ(plain, text_of("x"));
+        EXPECT_EQ(plain_id, event_id());
+    }
 }
 
 // Strings that are plain ASCII and those that are not are escaped by two

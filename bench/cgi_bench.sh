@@ -2,7 +2,8 @@
 # cgi_bench.sh [ROUNDS] - times whole CGI requests of the standings program.
 #
 # Builds the release preset, generates three ejudge trees in a temporary directory
-# (bench/gen_ejudge.awk; nothing is kept) and times, ROUNDS times each (default 7),
+# (bench/gen_ejudge.awk; nothing is kept) and times, ROUNDS times each (default 9,
+# the count the README quotes),
 # interleaved, a batch of requests of the program beside its floor:
 #   300 contestants, 10 problems, 3000 runs: the program against static_page, a
 #     minimal C CGI that answers the same page pre-rendered (target: within 3x),
@@ -24,7 +25,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 top=$(pwd)
-rounds=${1:-7}
+rounds=${1:-9}
 
 if [ ! -x /usr/bin/time ]; then
     echo "installing: time"

@@ -4,7 +4,7 @@
 # Builds the release preset, generates a log with 10000 contestants, 100000
 # submissions, 150 problems and 100 languages (bench/gen_log.awk) in a temporary
 # directory, then runs side by side, in turn in each of REPETITIONS rounds
-# (default 5), and prints the median wall time of:
+# (default 21, the count the README quotes), and prints the median wall time of:
 #   logbridge -n names.txt log.xml            (runlog output)
 #   logbridge -t -n names.txt log.xml         (testsys output)
 #   wc -l log.xml                             (reading the file, the floor)
@@ -28,7 +28,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 top=$(pwd)
-reps=${1:-5}
+reps=${1:-21}
 
 need=""
 [ -x /usr/bin/time ] || need="$need time"

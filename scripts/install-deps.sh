@@ -18,8 +18,13 @@ done
 echo "installing:$missing"
 if [ "$(id -u)" -eq 0 ]; then
     sudo=""
-else
+elif command -v sudo >/dev/null 2>&1; then
     sudo="sudo"
+else
+    # a minimal Debian has no sudo: the packages are installed by root
+    echo "missing packages; as root, run:" >&2
+    echo "  apt-get install --no-install-recommends$missing" >&2
+    exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq

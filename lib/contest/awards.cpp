@@ -212,11 +212,11 @@ int compute_awards(const contest *c, const medal_counts *m, const char *const *p
                    const award_group *groups, int n_groups, award_list *out)
 {
     if (!out)
-        return -1;
+        return AWARDS_REFUSED;
     out->n_awards = 0;
     out->n_team_ids = 0;
     if (!c || !arguments_usable(c, problem_ids, groups, n_groups, out))
-        return -1;
+        return AWARDS_REFUSED;
     if (!ranked_by_solved(c))
         return 0;
 
@@ -234,7 +234,7 @@ int compute_awards(const contest *c, const medal_counts *m, const char *const *p
 
     if (all.awards.size() > static_cast<size_t>(count_of(out->max_awards)) ||
         all.teams.size() > static_cast<size_t>(count_of(out->max_team_ids)))
-        return -2;
+        return AWARDS_NO_ROOM;
     if (!all.awards.empty())
         std::memcpy(out->awards, all.awards.data(), all.awards.size() * sizeof(award));
     if (!all.teams.empty())

@@ -96,17 +96,24 @@ struct award_list {
 int award_room(const contest *c, const award_group *groups, int n_groups, int *max_awards,
                int *max_team_ids);
 
+// The failures of compute_awards.
+enum {
+    AWARDS_REFUSED = -1, // an argument it cannot take (see there)
+    AWARDS_NO_ROOM = -2  // the caller's arrays are too small for the awards
+};
+
 // Lists the awards of c into out: "winner", the three medals of counts m (null: no
 // medals), "first-to-solve-<id>" for each problem in the order of the problem
 // table, with problem_ids[j] the id of problem index j (the JSON scoreboard's
 // problem ids), and "group-winner-<id>" for each of the n_groups groups in their
 // order (groups may be null when n_groups is 0: no groups).
 // Returns the number of awards listed (out->n_awards, 0 when there are none, c's
-// system not ranking by solved problems included); -1 when c or out is null, an
-// array of out is null while its room is above 0, problem_ids (or one of its ids)
-// is null while c has problems, groups is null while n_groups is above 0, or a
-// problem or group id is empty or longer than AWARD_NAME_ID_LENGTH; -2 when the
-// arrays of out have too little room (award_room gives enough). On -1 and -2
-// nothing is listed: out->n_awards and out->n_team_ids are 0 (when out is not null).
+// system not ranking by solved problems included); AWARDS_REFUSED when c or out is
+// null, an array of out is null while its room is above 0, problem_ids (or one of
+// its ids) is null while c has problems, groups is null while n_groups is above 0,
+// or a problem or group id is empty or longer than AWARD_NAME_ID_LENGTH;
+// AWARDS_NO_ROOM when the arrays of out have too little room (award_room gives
+// enough). On either failure nothing is listed: out->n_awards and out->n_team_ids
+// are 0 (when out is not null).
 int compute_awards(const contest *c, const medal_counts *m, const char *const *problem_ids,
                    const award_group *groups, int n_groups, award_list *out);

@@ -415,18 +415,18 @@ TEST_F(Awards, RefusalsAndRoom)
         {"enough room", ids, &group, 1, max_awards, max_teams, false, 5},
         {"exact room", ids, &group, 1, 5, 7, false, 5},
         {"a problem id of the longest length", ids_long, &group, 1, 5, 7, false, 5},
-        {"one award short", ids, &group, 1, 4, 7, false, -2},
-        {"one team id short", ids, &group, 1, 5, 6, false, -2},
-        {"no room at all", ids, &group, 1, 0, 0, true, -2},
-        {"no problem ids", nullptr, &group, 1, 5, 7, false, -1},
-        {"a null problem id", ids_null, &group, 1, 5, 7, false, -1},
-        {"an empty problem id", ids_empty, &group, 1, 5, 7, false, -1},
-        {"a problem id too long", ids_longer, &group, 1, 5, 7, false, -1},
-        {"null groups", ids, nullptr, 1, 5, 7, false, -1},
-        {"a group id too long", ids, &long_group, 1, 5, 7, false, -1},
-        {"an empty group id", ids, &empty_group, 1, 5, 7, false, -1},
-        {"a group without its members", ids, &no_members, 1, 5, 7, false, -1},
-        {"null arrays with room", ids, &group, 1, 5, 7, true, -1},
+        {"one award short", ids, &group, 1, 4, 7, false, AWARDS_NO_ROOM},
+        {"one team id short", ids, &group, 1, 5, 6, false, AWARDS_NO_ROOM},
+        {"no room at all", ids, &group, 1, 0, 0, true, AWARDS_NO_ROOM},
+        {"no problem ids", nullptr, &group, 1, 5, 7, false, AWARDS_REFUSED},
+        {"a null problem id", ids_null, &group, 1, 5, 7, false, AWARDS_REFUSED},
+        {"an empty problem id", ids_empty, &group, 1, 5, 7, false, AWARDS_REFUSED},
+        {"a problem id too long", ids_longer, &group, 1, 5, 7, false, AWARDS_REFUSED},
+        {"null groups", ids, nullptr, 1, 5, 7, false, AWARDS_REFUSED},
+        {"a group id too long", ids, &long_group, 1, 5, 7, false, AWARDS_REFUSED},
+        {"an empty group id", ids, &empty_group, 1, 5, 7, false, AWARDS_REFUSED},
+        {"a group without its members", ids, &no_members, 1, 5, 7, false, AWARDS_REFUSED},
+        {"null arrays with room", ids, &group, 1, 5, 7, true, AWARDS_REFUSED},
     };
     for (const auto &t : calls) {
         SCOPED_TRACE(t.what);
@@ -442,8 +442,8 @@ TEST_F(Awards, RefusalsAndRoom)
     }
     EXPECT_EQ(std::string("first-to-solve-") + long_id, awards[3].id);
     award_list out{awards.data(), max_awards, teams.data(), max_teams, 0, 0};
-    EXPECT_EQ(-1, compute_awards(nullptr, &m, ids, nullptr, 0, &out));
-    EXPECT_EQ(-1, compute_awards(c, &m, ids, nullptr, 0, nullptr));
+    EXPECT_EQ(AWARDS_REFUSED, compute_awards(nullptr, &m, ids, nullptr, 0, &out));
+    EXPECT_EQ(AWARDS_REFUSED, compute_awards(c, &m, ids, nullptr, 0, nullptr));
     EXPECT_EQ(-1, award_room(nullptr, nullptr, 0, &max_awards, &max_teams));
     EXPECT_EQ(-1, award_room(c, nullptr, 1, &max_awards, &max_teams));
     EXPECT_EQ(-1, award_room(c, nullptr, 0, nullptr, &max_teams));

@@ -17,7 +17,8 @@
 //                                  opens at any time
 // The contest is shown with the table of its scoring system (acm, score, cpr,
 // tsc, icpc); a contest listed with a scoring name the program does not know is
-// not shown at all.
+// not shown at all. When the site configuration gives the contest medal counts, an
+// acm or icpc table marks the rows of the medal winners (contest/awards.h).
 //
 // "Now" is the runlog header's current_time, else the server's clock; the freeze
 // and the end of the contest follow from it (contest/contest_clock.h). Runs
@@ -49,6 +50,7 @@
 // on standard output is collected in a memory file and, at exit, sent with its
 // CGI header lines as they are plus "Content-Encoding: gzip" and "Vary:
 // Accept-Encoding", and the body compressed.
+#include "contest/awards.h"
 #include "contest/contest.h"
 #include "contest/contest_clock.h"
 #include "contest/contest_merge.h"
@@ -510,6 +512,10 @@ int run()
         merged[0] = number;
     const bool jury = view == 1;
     page_request page{};
+    // the table marks the medal winners of the contest's own entry, a merged one's too
+    medal_counts medals{};
+    seek_contest_medals(number, &medals);
+    page.medals = &medals;
     if (jury) {
         const int refused = admit_jury(merged[0], &page);
         if (refused != 0)

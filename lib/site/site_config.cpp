@@ -95,6 +95,10 @@ void read_contest()
     if (cnf_merge.size() <= static_cast<size_t>(n_contests))
         cnf_merge.resize(static_cast<size_t>(n_contests) + 1);
     cnf_merge[n_contests] = cnf_has_merge[n_contests] ? text : "";
+    e.medals = medal_counts{};
+    attr_int("gold", &e.medals.gold);
+    attr_int("silver", &e.medals.silver);
+    attr_int("bronze", &e.medals.bronze);
     attr_int_or_zero("tsc_waiting_time", &cont_tsc_waiting_time);
     attr_int_or_zero("tsc_percentage", &cont_tsc_percentage);
     attr_int_or_zero("tsc_max_submits", &cont_max_submits);
@@ -165,6 +169,21 @@ int seek_contest_id(const int contest_id)
     for (int i = 0; i < n; ++i)
         if (cnf_contests[i].id == contest_id)
             return cnf_contests[i].scoring;
+    return -1;
+}
+
+int seek_contest_medals(const int contest_id, medal_counts *m)
+{
+    if (!m)
+        return -1;
+    *m = medal_counts{};
+    const int n = n_contests < MAX_CNF_CONTESTS ? n_contests : MAX_CNF_CONTESTS;
+    for (int i = 0; i < n; ++i) {
+        if (cnf_contests[i].id == contest_id) {
+            *m = cnf_contests[i].medals;
+            return 0;
+        }
+    }
     return -1;
 }
 

@@ -14,10 +14,12 @@
 //   <contest id="12" scoring="cpr"/>
 //   <contest id="13" scoring="tsc" tsc_waiting_time="600"/>
 //   <contest id="14" scoring="icpc"/>
+//   <contest id="21" scoring="icpc" gold="4" silver="4" bronze="4"/>
 //   <contest id="90" scoring="icpc" merge="21,22,23"/>
 //
 // A contest with a merge list is a combined one: the listed ejudge contests, the
-// later ones merged into the first (contest/contest_merge.h).
+// later ones merged into the first (contest/contest_merge.h). A contest's gold,
+// silver and bronze attributes are its medal counts (contest/awards.h).
 //
 // Which file is read: qor_config_path when a program set it, else the value of
 // the environment variable QOR_LIB_CONFIG when set and not empty (a web server
@@ -25,6 +27,8 @@
 //
 // Process-wide and unguarded: single-threaded use only.
 #pragma once
+
+#include "contest/awards.h"
 
 #define QOR_DEFAULT_CONFIG "/home/ejudge/qor_lib/config.xml"
 #define QOR_CONFIG_ENV "QOR_LIB_CONFIG"
@@ -35,12 +39,13 @@ enum { MAX_CNF_CONTESTS = 1000 };
 // such a contest is not to be shown.
 enum { SCORING_UNKNOWN = -2 };
 
-// A contest the site serves: its ejudge number and its contest type
+// A contest the site serves: its ejudge number, its contest type
 // (contest/contest.h: 0 ACM, 1 ACM on scores, 2 CPR, 5 TSC, 6 ICPC), or
-// SCORING_UNKNOWN.
+// SCORING_UNKNOWN, and its medal counts (each 0 when its attribute is absent).
 struct cnf_contest {
     int id;
     int scoring;
+    medal_counts medals;
 };
 
 extern char qor_config_path[1000]; // set by a program to read another file; empty by default
@@ -68,7 +73,9 @@ const char *qor_config_file();
 // what they set. A `contest` scoring names the system in any letter case: "acm"
 // gives 0, "score" 1, "cpr" 2, "tsc" 5, "icpc" 6; an absent scoring gives 0, the
 // plain ACM ranking; any other name (the empty one included) SCORING_UNKNOWN. Contest elements past
-// the MAX_CNF_CONTESTS-th are ignored, TSC attributes included. Returns 0. When the file cannot be
+// the MAX_CNF_CONTESTS-th are ignored, TSC attributes included. A `contest`'s gold, silver and
+// bronze are read as numbers; an absent one, or one that is no number in the int range, is 0.
+// Returns 0. When the file cannot be
 // opened, reports "Cannot find config!" through html_out_error() (core/http_out.h) and ends the
 // process with status 1 (qor_exit).
 int parse_xml_config();
@@ -76,6 +83,11 @@ int parse_xml_config();
 // Returns the scoring of the first entry of cnf_contests with this id; -1 when
 // no entry has it.
 int seek_contest_id(int contest_id);
+
+// Sets *m to the medal counts of the first entry of cnf_contests with this id.
+// Returns 0; -1 when no entry has the id or m is null (then *m, when m is not null,
+// is all 0: no medals).
+int seek_contest_medals(int contest_id, medal_counts *m);
 
 // Fills ids with the contest numbers of the merge list of the first entry of
 // cnf_contests with this id, in the order written: numbers of 1 to 6 digits

@@ -7,6 +7,7 @@
 // freeze (pending).
 #include "web/acm_table.h"
 
+#include "contest/awards.h"
 #include "contest/contest.h"
 #include "web/html_page.h"
 #include "web/page_printf_private.h"
@@ -16,6 +17,21 @@
 
 namespace
 {
+
+// Appends the start of user u's row: "<tr class="stnd">", or with the class of its
+// medal beside, "<tr class="stnd gold-medal">", when the request in force gives
+// medal counts (the class is the medal's award id).
+void append_row_start(page_text &out, const contest *c, const user &u)
+{
+    const char *const medal = medal_award_id(award_medal(c, &u, page_medals()));
+    if (!medal) {
+        append_literal(out, "<tr class=\"stnd\">");
+        return;
+    }
+    append_literal(out, "<tr class=\"stnd ");
+    out.append(medal);
+    append_literal(out, "\">");
+}
 
 // Appends problem i's cell of user u: the solved mark or the points with the
 // time, the rejected runs with the time of the last, the pending runs, or an
@@ -86,7 +102,8 @@ int acm_print_user(contest *c, int user_index)
         return -1;
     const user &u = c->user_table[user_index];
     page_text &row = start_row();
-    append_literal(row, "<tr class=\"stnd\"><td class=\"stnd\">");
+    append_row_start(row, c, u);
+    append_literal(row, "<td class=\"stnd\">");
     append_place(row, u, "");
     append_name_cell(row, u);
     const int n_problems = shown_problems(c);

@@ -13,7 +13,9 @@
 // the points of a scored problem instead of "+". The first accepted run on a
 // problem has the cell class "opener". Runs in the freeze are shown as "?N" (N
 // pending runs) in a cell of class "frost". Names are printed with "<", ">" and
-// the double quote escaped, "&" as it stands.
+// the double quote escaped, "&" as it stands. When the request in force gives medal
+// counts (web/page_request.h), the row of a medal winner (contest/awards.h) has the
+// class of its medal beside "stnd": "gold-medal", "silver-medal" or "bronze-medal".
 #pragma once
 
 struct contest;
@@ -24,10 +26,11 @@ struct contest;
 // Penalty. Returns 0.
 int acm_print_header(contest *c);
 
-// Prints the row of the user at user_index of c->user_table: row class "stnd", the
-// place ("5" or "3-4"), the name, one cell per problem, the solved count (the
-// points for type 1) and the penalty: whole minutes for type 6, minutes'seconds"
-// for types 0 and 1. The row is built in memory and goes out in one write.
+// Prints the row of the user at user_index of c->user_table: row class "stnd" (and
+// its medal's, see above), the place ("5" or "3-4"), the name, one cell per
+// problem, the solved count (the points for type 1) and the penalty: whole minutes
+// for type 6, minutes'seconds" for types 0 and 1. The row is built in memory and
+// goes out in one write.
 // Returns 0; -1 with nothing printed when user_index is not a user of c.
 int acm_print_user(contest *c, int user_index);
 

@@ -49,6 +49,11 @@ const char *page_view()
     return in_force && in_force->view ? in_force->view : qor_view;
 }
 
+const medal_counts *page_medals()
+{
+    return in_force ? in_force->medals : nullptr;
+}
+
 const page_request *put_page_request_in_force(const page_request *r)
 {
     const page_request *const before = in_force;

@@ -243,6 +243,44 @@ TEST_F(SiteConfig, MergeLists)
     EXPECT_EQ(0, seek_contest_merge(10, nullptr, 0));
 }
 
+// A contest's medal counts: each attribute read as a number, an absent or unusable
+// one 0; a later reading of the same entry forgets what an earlier one gave.
+TEST_F(SiteConfig, MedalCounts)
+{
+    struct medal_case {
+        const char *attributes; // of the contest element
+        medal_counts medals;
+    };
+    const medal_case cases[] = {
+        {"", {0, 0, 0}},
+        {" gold=\"4\" silver=\"4\" bronze=\"4\"", {4, 4, 4}},
+        {" bronze=\"3\" gold=\"1\"", {1, 0, 3}},
+        {" gold=\" 2\" silver=\"x\" bronze=\"99999999999\"", {2, 0, 0}},
+        {" gold=\"-1\" silver=\"0\" bronze=\"7\"", {-1, 0, 7}},
+        {" GOLD=\"4\"", {0, 0, 0}},
+    };
+    for (const medal_case &t : cases) {
+        SCOPED_TRACE(t.attributes);
+        const std::string text = std::string("<contest id=\"5\" scoring=\"acm\" gold=\"9\"/>\n") +
+                                 "<contest id=\"21\" scoring=\"icpc\"" + t.attributes + "/>\n";
+        copy_field(qor_config_path, write_scratch("medals.xml", text).c_str());
+        // the entries of an earlier reading are overwritten, not cleared
+        cnf_contests[1].medals = medal_counts{8, 8, 8};
+        ASSERT_EQ(0, parse_xml_config());
+        medal_counts m{-9, -9, -9};
+        EXPECT_EQ(0, seek_contest_medals(21, &m));
+        EXPECT_EQ(t.medals.gold, m.gold);
+        EXPECT_EQ(t.medals.silver, m.silver);
+        EXPECT_EQ(t.medals.bronze, m.bronze);
+        EXPECT_EQ(0, seek_contest_medals(5, &m));
+        EXPECT_EQ(9, m.gold);
+    }
+    medal_counts m{1, 2, 3};
+    EXPECT_EQ(-1, seek_contest_medals(6, &m));
+    EXPECT_EQ(0, m.gold + m.silver + m.bronze);
+    EXPECT_EQ(-1, seek_contest_medals(21, nullptr));
+}
+
 TEST_F(SiteConfig, LongLineIsReadInPieces)
 {
     const std::string text = "<!-- " + std::string(2500, '-') + " -->\n<css path=\"after.css\"/>\n";

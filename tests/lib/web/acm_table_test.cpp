@@ -1,10 +1,12 @@
 // acm_table_test.cpp - the HTML standings table of the ACM-style contests.
 #include "web/acm_table.h"
 
+#include "contest/awards.h"
 #include "contest/contest.h"
 #include "core/internal/field_copy.h"
 #include "core/tracked_mem.h"
 #include "support/test_files.h"
+#include "web/page_request.h"
 #include "web/web_tables_private.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +39,7 @@ class AcmTable : public ::testing::Test
     }
     void TearDown() override
     {
+        put_page_request_in_force(nullptr);
         qor_free(c);
     }
 
@@ -190,6 +193,46 @@ TEST_F(AcmTable, TotalsAndPenalty)
     EXPECT_EQ(-1, acm_print_user(c, 1));
     EXPECT_EQ(-1, acm_print_user(c, -1));
     EXPECT_EQ("</table>\n", qor_test::stdout_of([] { EXPECT_EQ(0, acm_close_printout()); }));
+}
+
+// A medal winner's row carries its medal's class beside "stnd" when the request
+// gives medal counts; every other row starts as it always has.
+TEST_F(AcmTable, MedalRows)
+{
+    const medal_counts counts = {1, 2, 3};
+    const medal_counts none = {0, 0, 0};
+    struct medal_row_case {
+        const char *what;
+        int type;
+        int place;
+        int solved;
+        const medal_counts *medals;
+        const char *start;
+    };
+    const medal_row_case cases[] = {
+        {"gold", CONTEST_ICPC, 1, 3, &counts, "<tr class=\"stnd gold-medal\">"},
+        {"silver", CONTEST_ICPC, 3, 3, &counts, "<tr class=\"stnd silver-medal\">"},
+        {"bronze", CONTEST_ICPC, 6, 1, &counts, "<tr class=\"stnd bronze-medal\">"},
+        {"past bronze", CONTEST_ICPC, 7, 1, &counts, "<tr class=\"stnd\">"},
+        {"nothing solved", CONTEST_ICPC, 1, 0, &counts, "<tr class=\"stnd\">"},
+        {"ACM gold", CONTEST_ACM, 1, 3, &counts, "<tr class=\"stnd gold-medal\">"},
+        {"points table", CONTEST_ACM_SCORE, 1, 300, &counts, "<tr class=\"stnd\">"},
+        {"counts of 0", CONTEST_ICPC, 1, 3, &none, "<tr class=\"stnd\">"},
+        {"no counts", CONTEST_ICPC, 1, 3, nullptr, "<tr class=\"stnd\">"},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.what);
+        c->contest_type = t.type;
+        u->place_from = u->place_to = t.place;
+        u->total_score = t.solved;
+        const page_request r{nullptr, nullptr, nullptr, t.medals};
+        put_page_request_in_force(&r);
+        const std::string out = row();
+        put_page_request_in_force(nullptr);
+        EXPECT_EQ(0u, out.find(std::string(t.start) + "<td class=\"stnd\"><center>")) << out;
+    }
+    // without a request in force
+    EXPECT_EQ(0u, row().find("<tr class=\"stnd\"><td class=\"stnd\"><center>1</center>"));
 }
 
 } // namespace

@@ -53,7 +53,7 @@ class PageRequest : public ::testing::Test
 
 TEST_F(PageRequest, FieldsOfTheRequestWinOverTheGlobalsForItsPageOnly)
 {
-    const page_request jury{"<p>jury notice</p>", "/cgi-bin/standings/7", "jury"};
+    const page_request jury{"<p>jury notice</p>", "/cgi-bin/standings/7", "jury", nullptr};
     const std::string asked = page(&jury);
     EXPECT_NE(std::string::npos, asked.find("<body>\n<p>jury notice</p>\n"));
     EXPECT_NE(std::string::npos,
@@ -67,7 +67,7 @@ TEST_F(PageRequest, FieldsOfTheRequestWinOverTheGlobalsForItsPageOnly)
     EXPECT_STREQ("/cgi-bin/standings", qor_ownname);
 
     // a field left null falls back to its global
-    const page_request only_target{nullptr, "/cgi-bin/standings/9", nullptr};
+    const page_request only_target{nullptr, "/cgi-bin/standings/9", nullptr, nullptr};
     const std::string mixed = page(&only_target);
     EXPECT_NE(std::string::npos, mixed.find("<p>global notice</p>"));
     EXPECT_NE(std::string::npos, mixed.find("href=\"/cgi-bin/standings/9?submit=4\""));

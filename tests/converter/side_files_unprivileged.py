@@ -74,6 +74,7 @@ def refusals(prog):
            "Cannot make a new file beside locked/langs.cfg: Permission denied --- exiting!\n")
     write_file("names.txt", OLD, 0o200)
     expect(prog, ["-n", "names.txt", "log.xml"], 239, "Cannot read names.txt --- exiting!\n")
+    os.chmod("names.txt", 0o600)  # readable again, for the test's own look at it
     if read_file("locked/names.txt") != OLD or read_file("names.txt") != OLD:
         fail("a refused table changed")
     if os.listdir("locked") != ["names.txt"]:

@@ -158,7 +158,10 @@ else
 fi
 
 # dpkg -i into fresh roots: one with no packages, which must refuse it for its
-# dependencies, and one that has this machine's entries for them.
+# dependencies, and one that has this machine's entries for them. dpkg looks for
+# ldconfig and its other helpers in the system's sbin folders, which an ordinary
+# user's PATH lacks on Debian.
+export PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin"
 as_root=""
 [ "$(id -u)" -eq 0 ] || as_root=fakeroot
 fresh_root() {

@@ -113,7 +113,7 @@ t_runlog=$(median <runlog.t)
 t_testsys=$(median <testsys.t)
 t_wc=$(median <wc.t)
 t_xmllint=$(median <xmllint.t)
-pair=$(sort -n pair.r | awk '{ r[NR] = $1 } END { printf "%.2f", r[int((NR + 1) / 2)] / 1e6 }')
+pair=$(median_ratio <pair.r)
 printf '  %-34s %8s s  %6s x wc -l  %6s x xmllint\n' \
     "logbridge (runlog)" "$t_runlog" "$(ratio "$t_runlog" "$t_wc")" "$(ratio "$t_runlog" "$t_xmllint")"
 printf '  %-34s %8s s  %6s x wc -l  %6s x xmllint\n' \

@@ -43,6 +43,18 @@
 // of the combined one. A user of several of them shows once, and the merge's
 // warning about such a user is written once per id.
 //
+// Under <script>/api the contests answer as the ICPC Contest API (version 2023-06,
+// web/contest_api.h) does, read-only and public:
+//   api                              the API information
+//   api/contests                     every contest the site serves that loads
+//   api/contests/N                   contest N
+//   api/contests/N/E[/ID]            its endpoint E (state, judgement-types,
+//                                    languages, problems, groups, organizations,
+//                                    teams, submissions, judgements, scoreboard),
+//                                    or the object ID of a collection
+// with the freeze kept as the public pages keep it. Only GET is answered (any other
+// method gets 405); a failure is a JSON object of its code and message.
+//
 // Every failure ends with an error page and exit status 1; a failure found
 // before the page begins also sets the HTTP status of the answer.
 //
@@ -64,6 +76,7 @@
 #include "site/coach_list.h"
 #include "site/site_config.h"
 #include "web/cgi_params.h"
+#include "web/contest_api.h"
 #include "web/contest_type.h"
 #include "web/html_page.h"
 #include "web/json_board.h"
@@ -82,6 +95,7 @@
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -226,8 +240,31 @@ bool collect_page()
 
 // Prints the HTTP status line of a failed request (when no header went out yet)
 // and the error page. Returns the exit status of a failed request.
+// An API request answers its failures as JSON objects; a quiet one (a contest of
+// the API's list that does not load) answers nothing.
+struct api_path {
+    bool active = false;  // the path lies under /api
+    bool quiet = false;   // failures print nothing
+    bool list = false;    // api/contests
+    std::string contest;  // the contest's id ("" for the API information)
+    std::string endpoint; // "" for the contest itself
+    std::string id;       // the object's id; "" for the collection
+    bool has_id = false;
+    bool too_deep = false; // more segments than any endpoint has
+};
+api_path api;
+
 int fail(const char *http_status, const char *message)
 {
+    if (api.quiet)
+        return 1;
+    if (api.active) {
+        if (!qor_html_started)
+            std::printf("Status: %s\n", http_status);
+        start_http_output("application/json");
+        std::fputs(contest_api_error(std::atoi(http_status), message).c_str(), stdout);
+        return 1;
+    }
     if (in_cgi && !qor_html_started)
         std::printf("Status: %s\n", http_status);
     html_out_error(message);
@@ -251,9 +288,13 @@ int parse_number(const char *text, int max)
 }
 
 // The contest number of the request: 0 when the request names none, -1 when
-// it names one badly.
+// it names one badly; for an API request, -2 when its id is no contest number.
 int requested_contest()
 {
+    if (api.active) {
+        const int n = parse_number(api.contest.c_str(), max_contest_number);
+        return n > 0 ? n : -2;
+    }
     char value[32] = "";
     if (getcgikey(value, params, n_params, "contest") == 0) {
         const int n = parse_number(value, max_contest_number);
@@ -477,15 +518,160 @@ int show_standings(contest *c, const page_request &page)
     return 0;
 }
 
+// Splits the PATH_INFO of an API request into *a. Returns false (a untouched) when
+// the path does not lie under /api.
+bool read_api_path(const char *path_info, api_path *a)
+{
+    if (!path_info || std::strncmp(path_info, "/api", 4) != 0 ||
+        (path_info[4] != '\0' && path_info[4] != '/'))
+        return false;
+    std::vector<std::string> parts;
+    std::string part;
+    for (const char *p = path_info + 4;; ++p) {
+        if (*p == '/' || *p == '\0') {
+            if (!part.empty())
+                parts.push_back(part);
+            part.clear();
+            if (*p == '\0')
+                break;
+        } else {
+            part += *p;
+        }
+    }
+    a->active = true;
+    if (parts.empty())
+        return true;
+    a->too_deep = parts[0] != "contests" || parts.size() > 4;
+    a->list = parts.size() == 1;
+    if (parts.size() >= 2)
+        a->contest = parts[1];
+    if (parts.size() >= 3)
+        a->endpoint = parts[2];
+    if (parts.size() >= 4) {
+        a->id = parts[3];
+        a->has_id = true;
+    }
+    return true;
+}
+
+// The merge list of contest `number` into merged[max_merged]: its members, or the
+// contest alone. Returns the count of members when the list has any, 0 when the
+// contest has none, -1 for a bad list.
+int merge_list(int number, int *merged)
+{
+    const int listed = seek_contest_merge(number, merged, max_merged);
+    if (listed == 0)
+        merged[0] = number;
+    return listed;
+}
+
+// Loads contest `number` into c, the contests of its merge list (listed of merged,
+// see merge_list) when it has one, applies its clock and runs the passes; *clock
+// becomes its clock. Returns 0, or the exit status of a failed request.
+int prepare_contest(int number, int scoring, bool jury, const int *merged, int listed, contest *c,
+                    contest_clock *clock)
+{
+    if (listed > 0) {
+        const int loaded = load_merged(c, merged, listed, jury, clock);
+        if (loaded != 0)
+            return loaded;
+        c->contest_id = number; // the combined contest answers under its own number
+    } else {
+        const int loaded = load_contest(c, number);
+        if (loaded != 0)
+            return loaded;
+        *clock = clock_of(c, jury);
+    }
+    if (set_contest_type(c, scoring) < 0)
+        return fail("500 Internal Server Error", "A problem of this contest has no full score!");
+    contest_apply_clock(c, clock);
+    const scoring_system *const system = scoring_system_of(scoring);
+    if (system && system->place_events)
+        system->place_events(c);
+    sort_submits_by_time(c);
+    calculate_problem_stats(c);
+    set_scores(c);
+    return 0;
+}
+
+// The API's list of contests: every contest the site configuration serves whose
+// files load, in the configuration's order; one that does not load is left out.
+int show_api_contests()
+{
+    contest_api_list list;
+    api.quiet = true;
+    for (int i = 0; i < n_contests; ++i) {
+        const int number = cnf_contests[i].id;
+        const int scoring = seek_contest_id(number);
+        if (number <= 0 || number > max_contest_number || scoring < 0 || scoring == SCORING_UNKNOWN)
+            continue;
+        const contest_ptr c(new_contest());
+        if (!c)
+            break;
+        contest_clock clock{};
+        int merged[max_merged];
+        const int listed = merge_list(number, merged);
+        if (listed >= 0 &&
+            prepare_contest(number, scoring, false, merged, listed, c.get(), &clock) == 0)
+            list.add(c.get(), &clock);
+    }
+    api.quiet = false;
+    start_http_output("application/json");
+    std::fputs(list.text().c_str(), stdout);
+    return 0;
+}
+
+// The answer to an API request on one contest.
+int show_api(contest *c, const contest_clock &k)
+{
+    sort_users(c);
+    set_places(c);
+    if (api.endpoint == "scoreboard") {
+        if (api.has_id)
+            return fail("404 Not Found", "No such object!");
+        start_http_output("application/json");
+        return print_json_board_hashed(c, &k) == 0 ? 0 : 1;
+    }
+    std::string body;
+    const int answered = contest_api_answer(c, &k, api.endpoint.c_str(),
+                                            api.has_id ? api.id.c_str() : nullptr, &body);
+    if (answered != 0)
+        return fail("404 Not Found", "No such object!");
+    start_http_output("application/json");
+    std::fputs(body.c_str(), stdout);
+    return 0;
+}
+
 int run()
 {
+    read_api_path(std::getenv("PATH_INFO"), &api);
     if (qor_cgi_init() < 0)
         return fail("400 Bad Request", "Bad request!");
+    if (api.active) {
+        const char *const method = std::getenv("REQUEST_METHOD");
+        if (method && *method && std::strcmp(method, "GET") != 0) {
+            std::printf("Allow: GET\n");
+            return fail("405 Method Not Allowed", "The API is read-only: only GET is answered!");
+        }
+        if (api.too_deep)
+            return fail("404 Not Found", "No such endpoint!");
+        if (!api.list && api.contest.empty()) {
+            start_http_output("application/json");
+            std::fputs(contest_api_information().c_str(), stdout);
+            return 0;
+        }
+    }
     if (!file_ptr(std::fopen(qor_config_file(), "r")))
         return fail("500 Internal Server Error", "Cannot find config!");
     parse_xml_config();
+    // the page needs no checkers: reading them would only fill the server's log
+    ej_identify_checkers = 0;
+    if (api.list)
+        return show_api_contests();
 
     int number = requested_contest();
+    if (number == -2)
+        return fail("404 Not Found", "Unknown contest!");
     if (number < 0)
         return fail("400 Bad Request", "Bad contest number!");
     if (number == 0)
@@ -497,19 +683,16 @@ int run()
         return fail("500 Internal Server Error", "Unknown scoring system");
     if (scoring < 0)
         return fail("404 Not Found", "Unknown contest!");
-    const int format = requested_format();
+    const int format = api.active ? 0 : requested_format();
     if (format < 0)
         return fail("400 Bad Request", "Unknown format!");
     const int view = requested_view();
     if (view < 0)
         return fail("400 Bad Request", "Unknown view!");
     int merged[max_merged];
-    const int listed = seek_contest_merge(number, merged, max_merged);
+    const int listed = merge_list(number, merged);
     if (listed < 0)
         return fail("500 Internal Server Error", "Bad merge list!");
-    const int n_merged = listed > 0 ? listed : 1;
-    if (listed == 0)
-        merged[0] = number;
     const bool jury = view == 1;
     page_request page{};
     // the table marks the medal winners of the contest's own entry, a merged one's too
@@ -522,32 +705,15 @@ int run()
             return refused;
     }
 
-    // the page needs no checkers: reading them would only fill the server's log
-    ej_identify_checkers = 0;
     const contest_ptr c(new_contest());
     if (!c)
         return fail("500 Internal Server Error", "Out of memory!");
     contest_clock clock{};
-    if (listed > 0) {
-        const int loaded = load_merged(c.get(), merged, n_merged, jury, &clock);
-        if (loaded != 0)
-            return loaded;
-        c->contest_id = number; // the combined contest answers under its own number
-    } else {
-        const int loaded = load_contest(c.get(), number);
-        if (loaded != 0)
-            return loaded;
-        clock = clock_of(c.get(), jury);
-    }
-    if (set_contest_type(c.get(), scoring) < 0)
-        return fail("500 Internal Server Error", "A problem of this contest has no full score!");
-    contest_apply_clock(c.get(), &clock);
-    const scoring_system *const system = scoring_system_of(scoring);
-    if (system && system->place_events)
-        system->place_events(c.get());
-    sort_submits_by_time(c.get());
-    calculate_problem_stats(c.get());
-    set_scores(c.get());
+    const int prepared = prepare_contest(number, scoring, jury, merged, listed, c.get(), &clock);
+    if (prepared != 0)
+        return prepared;
+    if (api.active)
+        return show_api(c.get(), clock);
 
     // links and forms point at the contest's own page, so that a submission opened
     // from a table is one of the same contest

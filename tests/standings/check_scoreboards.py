@@ -207,6 +207,57 @@ def check_hand(name, b):
                   at + "row %d %s: %r, expected %r" % (i, key, got.get(key), expected[key]))
 
 
+# The properties every object of a Contest API endpoint must have, by the last
+# named segment of its path.
+API_REQUIRED = {
+    "api": ["version", "version_url"],
+    "contests": ["id", "name", "duration", "scoreboard_type"],
+    "judgement-types": ["id", "name", "solved"],
+    "languages": ["id", "name", "entry_point_required", "extensions"],
+    "problems": ["id", "label", "name", "ordinal", "test_data_count"],
+    "teams": ["id", "name", "label"],
+    "state": ["started", "ended", "finalized", "end_of_updates"],
+    "submissions": ["id", "language_id", "problem_id", "team_id", "time", "contest_time",
+                    "files"],
+    "judgements": ["id", "submission_id", "start_time", "start_contest_time"],
+    "groups": ["id"],
+    "organizations": ["id"],
+    "error": ["code", "message"],
+}
+
+
+def check_api(name, path, document):
+    """An API answer that is no scoreboard: every object has its required properties."""
+    parts = [p for p in path.split("/") if p]
+    endpoint = "api"
+    for i, p in enumerate(parts):
+        if p in API_REQUIRED:
+            endpoint = p
+    if len(parts) == 3:
+        endpoint = "contests"
+    if isinstance(document, dict) and "code" in document and "message" in document:
+        endpoint = "error"
+    objects = document if isinstance(document, list) else [document]
+    for o in objects:
+        for key in API_REQUIRED[endpoint]:
+            check(isinstance(o, dict) and key in o, "%s: %s has %s" % (name, endpoint, key))
+        if isinstance(o, dict) and "id" in o and endpoint != "error":
+            check(isinstance(o["id"], str) and ID.match(o["id"]) is not None,
+                  "%s: %s id %r an identifier" % (name, endpoint, o.get("id")))
+
+
+def api_path(case_dir):
+    """The PATH_INFO of an API case, or None for any other case."""
+    env = os.path.join(case_dir, "env")
+    if not os.path.isfile(env):
+        return None
+    with open(env, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("PATH_INFO=/api") and not line.rstrip().endswith("/scoreboard"):
+                return line.strip()[len("PATH_INFO="):]
+    return None
+
+
 def main():
     cases = sys.argv[1]
     boards = 0
@@ -223,6 +274,10 @@ def main():
             board = json.loads(body)
         except ValueError as e:
             check(False, "%s: parses as JSON (%s)" % (name, e))
+            continue
+        path_info = api_path(os.path.join(cases, name))
+        if path_info is not None:
+            check_api(name, path_info, board)
             continue
         boards += 1
         check_board(name, board)

@@ -1,0 +1,352 @@
+// contest_api.cpp - the contest's objects as the Contest API gives them.
+//
+// The documents are small (a submission is a few lines): each is built with
+// nlohmann's ordered_json, its keys in the order the API lists them, and written
+// as the scoreboard is, dump(1, ' '), bytes that are not UTF-8 as U+FFFD.
+#include "web/contest_api.h"
+
+#include "web/json_board.h"
+#include "web/json_text_private.h"
+
+#include "contest/contest.h"
+#include "contest/contest_clock.h"
+#include "contest/scoring_system.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using json = nlohmann::ordered_json;
+
+std::string text_of(const json &document)
+{
+    return document.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+int shown(int count, int capacity)
+{
+    return count < 0 ? 0 : count < capacity ? count : capacity;
+}
+
+json moment(bool shown_yet, long long at)
+{
+    std::string text;
+    if (shown_yet && iso_time(at, text))
+        return text;
+    return nullptr;
+}
+
+// A judgement type of the API and the ejudge verdicts that give it.
+struct judgement_type {
+    const char *id;
+    const char *name;
+    int statuses[2]; // ST_ codes; -1 fills
+};
+
+const judgement_type judgement_types[] = {
+    {"AC", "Accepted", {ST_OK, ST_AC}},
+    {"WA", "Wrong Answer", {ST_WA, ST_PT}},
+    {"TLE", "Time Limit Exceeded", {ST_TL, -1}},
+    {"WTL", "Wallclock Time Limit Exceeded", {ST_WT, -1}},
+    {"RTE", "Run-Time Error", {ST_RT, -1}},
+    {"MLE", "Memory Limit Exceeded", {ST_ML, -1}},
+    {"PE", "Presentation Error", {ST_PE, -1}},
+    {"CE", "Compile Error", {ST_CE, -1}},
+    {"JE", "Judging Error", {ST_JE, -1}},
+    {"RE", "Rejected", {ST_NO, -1}},
+};
+
+// The judgement type of a verdict; null for one that gives no judgement.
+const judgement_type *type_of(int status)
+{
+    for (const judgement_type &t : judgement_types)
+        for (const int s : t.statuses)
+            if (s == status)
+                return &t;
+    return nullptr;
+}
+
+bool pass_fail(const contest *c)
+{
+    const scoring_system *const system = scoring_system_of(c->contest_type);
+    return system && system->board_row == board_solved;
+}
+
+// Whether a run of this verdict adds penalty minutes: in an ICPC contest a run the
+// scoring counts (its `judged` rule, compile errors unless they are ignored) and
+// does not accept.
+bool causes_penalty(const contest *c, const judgement_type &t)
+{
+    if (c->contest_type != CONTEST_ICPC)
+        return false;
+    const scoring_system *const system = scoring_system_of(c->contest_type);
+    const int status = t.statuses[0];
+    if (status == ST_OK || status == ST_AC)
+        return false;
+    if (status == ST_CE && (c->flags & flag_ignore_ce))
+        return false;
+    return !system->judged || system->judged(status);
+}
+
+json judgement_type_object(const contest *c, const judgement_type &t)
+{
+    json o;
+    o["id"] = t.id;
+    o["name"] = t.name;
+    if (pass_fail(c))
+        o["penalty"] = causes_penalty(c, t);
+    o["solved"] = std::strcmp(t.id, "AC") == 0;
+    return o;
+}
+
+json state_object(const contest_clock *k)
+{
+    json o;
+    o["started"] = moment(k->started, k->start);
+    o["frozen"] = moment(k->freeze.begun, k->freeze.begins);
+    o["ended"] = moment(k->over, k->end);
+    o["thawed"] = moment(k->freeze.lifted, k->freeze.lifts);
+    o["finalized"] = moment(k->final_results, k->final_at);
+    o["end_of_updates"] = moment(k->final_results, k->final_at);
+    return o;
+}
+
+json contest_object(const contest *c, const contest_clock *k)
+{
+    json o;
+    o["id"] = std::to_string(c->contest_id);
+    o["name"] = html_text(c->name);
+    o["start_time"] = moment(k->start >= 0, k->start);
+    o["duration"] = relative_time(c->duration > 0 ? c->duration : 0);
+    o["scoreboard_freeze_duration"] = relative_time(k->freeze.length > 0 ? k->freeze.length : 0);
+    o["scoreboard_thaw_time"] = moment(k->freeze.lifts >= 0, k->freeze.lifts);
+    o["scoreboard_type"] = pass_fail(c) ? "pass-fail" : "score";
+    if (pass_fail(c))
+        o["penalty_time"] =
+            c->contest_type == CONTEST_ICPC ? static_cast<int>(ICPC_RUN_PENALTY) : 0;
+    return o;
+}
+
+json language_object(const language &l)
+{
+    json o;
+    o["id"] = std::to_string(l.id);
+    o["name"] = html_text(l.long_name);
+    o["entry_point_required"] = false;
+    o["extensions"] = json::array({std::string(l.ext)});
+    return o;
+}
+
+json problem_object(const contest *c, const problem &p, int j, const std::string &id)
+{
+    json o;
+    o["id"] = id;
+    o["label"] = problem_text(p, p.short_name);
+    o["name"] = problem_text(p, p.long_name);
+    o["ordinal"] = j + 1;
+    o["time_limit"] = p.time_limit > 0 ? p.time_limit / 1000.0 : 0.0;
+    o["test_data_count"] = 0; // ejudge's record does not count the tests
+    if (!pass_fail(c))
+        o["max_score"] = p.full_score;
+    return o;
+}
+
+json team_object(const user &u)
+{
+    json o;
+    o["id"] = std::to_string(u.id);
+    o["name"] = html_text(u.name);
+    o["label"] = std::to_string(u.id);
+    return o;
+}
+
+// A run the public answers show: its submission, and its judgement unless the
+// freeze holds it back.
+struct shown_run {
+    int index;   // into submit_table
+    bool judged; // its verdict may be shown
+    const judgement_type *type;
+};
+
+// The runs of c a public page may show, in table (time) order, with the rules the
+// statistics pass follows: a run later than the standings moment, or past its own
+// contest's, never counts and is left out; a run after a freeze event, later than
+// freeze_from or held by its own contest's freeze is shown without its verdict.
+std::vector<shown_run> shown_runs(const contest *c)
+{
+    std::vector<shown_run> runs;
+    const int n = shown(c->submit_count, MAX_SUBMITS);
+    const int held_after = c->freeze_from >= 0 ? c->freeze_from : -1;
+    bool frozen = false;
+    for (int k = 0; k < n; ++k) {
+        const submit &s = c->submit_table[k];
+        if (s.time > c->elapsed || s.hold == hold_late)
+            continue;
+        if (s.status >= ST_TSC_ELIMINATION) {
+            frozen = frozen || s.status == ST_FREEZE;
+            continue;
+        }
+        const int j = c->problem_by_id[s.prob_id];
+        if (!c->user_by_id[s.user_id] || j < 0 || j >= shown(c->problem_count, MAX_PROBLEMS) ||
+            c->language_by_id[s.lang_id] < 0 || s.status < 0 || s.status >= MAX_STATUS)
+            continue;
+        const bool held =
+            frozen || (held_after >= 0 && s.time > held_after) || s.hold == hold_frozen;
+        const judgement_type *const type = held ? nullptr : type_of(s.status);
+        runs.push_back({k, type != nullptr, type});
+    }
+    return runs;
+}
+
+std::string run_id(const contest_clock *k, const submit &s)
+{
+    if (k->runs_held)
+        return std::to_string(s.archive_contest) + "-" + std::to_string(s.archive_run);
+    return std::to_string(s.run_id);
+}
+
+// The moment of a run: the contest's start, the user's own start (a virtual
+// participant's) and the run's time from it.
+long long run_moment(const contest_clock *k, const submit &s)
+{
+    return k->start + starttime[s.user_id] + s.time;
+}
+
+json submission_object(const contest_clock *k, const submit &s, const std::string &id,
+                       const std::vector<std::string> &problem_ids, const contest *c)
+{
+    json o;
+    o["id"] = id;
+    o["language_id"] = std::to_string(s.lang_id);
+    o["problem_id"] = problem_ids[static_cast<size_t>(c->problem_by_id[s.prob_id])];
+    o["team_id"] = std::to_string(s.user_id);
+    o["time"] = moment(k->start >= 0, run_moment(k, s));
+    o["contest_time"] = relative_time(s.time);
+    o["files"] = json::array();
+    return o;
+}
+
+json judgement_object(const contest_clock *k, const submit &s, const std::string &id,
+                      const judgement_type &type)
+{
+    json o;
+    o["id"] = id;
+    o["submission_id"] = id;
+    o["judgement_type_id"] = type.id;
+    o["start_time"] = moment(k->start >= 0, run_moment(k, s));
+    o["start_contest_time"] = relative_time(s.time);
+    o["end_time"] = moment(k->start >= 0, run_moment(k, s));
+    o["end_contest_time"] = relative_time(s.time);
+    return o;
+}
+
+// Answers a collection: the whole array, or the one object whose "id" is id.
+int collection(const std::vector<json> &objects, const char *id, std::string *body)
+{
+    if (!id) {
+        json all = json::array();
+        for (const json &o : objects)
+            all.push_back(o);
+        *body = text_of(all);
+        return 0;
+    }
+    for (const json &o : objects)
+        if (o["id"] == id) {
+            *body = text_of(o);
+            return 0;
+        }
+    return 404;
+}
+
+} // namespace
+
+std::string contest_api_information()
+{
+    json o;
+    o["version"] = "2023-06";
+    o["version_url"] = "https://ccs-specs.icpc.io/2023-06/contest_api";
+    o["provider"] = {{"name", "qor"}, {"version", QOR_VERSION}};
+    return text_of(o);
+}
+
+std::string contest_api_error(int code, const char *message)
+{
+    json o;
+    o["code"] = code;
+    o["message"] = message ? message : "";
+    return text_of(o);
+}
+
+int contest_api_answer(const contest *c, const contest_clock *k, const char *endpoint,
+                       const char *id, std::string *body)
+{
+    if (!c || !k || !body || !endpoint)
+        return -1;
+    const std::string what(endpoint);
+    if (what.empty() || what == "state") {
+        if (id)
+            return 404;
+        *body = text_of(what.empty() ? contest_object(c, k) : state_object(k));
+        return 0;
+    }
+    std::vector<json> objects;
+    if (what == "judgement-types") {
+        std::vector<std::string> listed;
+        for (const judgement_type &t : judgement_types)
+            objects.push_back(judgement_type_object(c, t));
+    } else if (what == "languages") {
+        for (int i = 0; i < shown(c->language_count, MAX_LANGUAGES); ++i)
+            objects.push_back(language_object(c->language_table[i]));
+    } else if (what == "problems") {
+        const int n = shown(c->problem_count, MAX_PROBLEMS);
+        std::vector<std::string> ids(static_cast<size_t>(n));
+        unique_problem_ids(c, n, ids.data());
+        for (int j = 0; j < n; ++j)
+            objects.push_back(problem_object(c, c->problem_table[j], j, ids[j]));
+    } else if (what == "teams") {
+        std::vector<const user *> users;
+        for (int i = 0; i < shown(c->user_count, MAX_USERS); ++i)
+            users.push_back(&c->user_table[i]);
+        // listed by id, whatever their places
+        std::sort(users.begin(), users.end(),
+                  [](const user *a, const user *b) { return a->id < b->id; });
+        for (const user *u : users)
+            objects.push_back(team_object(*u));
+    } else if (what == "submissions" || what == "judgements") {
+        const int n = shown(c->problem_count, MAX_PROBLEMS);
+        std::vector<std::string> ids(static_cast<size_t>(n));
+        unique_problem_ids(c, n, ids.data());
+        for (const shown_run &r : shown_runs(c)) {
+            const submit &s = c->submit_table[r.index];
+            const std::string rid = run_id(k, s);
+            if (what == "submissions")
+                objects.push_back(submission_object(k, s, rid, ids, c));
+            else if (r.judged)
+                objects.push_back(judgement_object(k, s, rid, *r.type));
+        }
+    } else if (what != "groups" && what != "organizations") {
+        return 404;
+    }
+    return collection(objects, id, body);
+}
+
+void contest_api_list::add(const contest *c, const contest_clock *k)
+{
+    if (c && k)
+        items += contest_object(c, k).dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+std::string contest_api_list::text() const
+{
+    json all = json::array();
+    size_t at = 0;
+    for (size_t end; (end = items.find('\n', at)) != std::string::npos; at = end + 1)
+        all.push_back(json::parse(items.substr(at, end - at)));
+    return text_of(all);
+}

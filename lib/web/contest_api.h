@@ -1,0 +1,64 @@
+// web/contest_api.h - the contest's objects as the ICPC Contest API (version
+// 2023-06) gives them: read-only, public, one JSON document per request.
+//
+// Ids are strings: a contest's id is its site number, a team's its user id, a
+// language's its ejudge id, a problem's the scoreboard's problem id
+// (web/json_board.h), a submission's its run id ("<member>-<run id>" in a merged
+// contest, the member's run archive counted from 0 in the order of the merge list). Times and
+// relative times are written as the scoreboard writes them.
+//
+// Judgement types come from ejudge's verdicts (contest/contest.h):
+//   OK, AC -> AC    WA -> WA    TL -> TLE   WT -> WTL   RT -> RTE   ML -> MLE
+//   PE -> PE        CE -> CE    CF -> JE    PT -> WA    NO -> RE
+// A type is solved for AC only. In an ICPC contest a type causes penalty as the
+// ICPC scoring counts a run: every rejection does, but JE (the run does not count
+// at all) and CE in a contest with ignore_compile_errors; in an ACM contest no type
+// causes penalty (a rejected run adds no minutes there); score contests give no
+// penalty at all. Any other verdict (a run still being judged among them) gives no
+// judgement: such a run is a submission without one.
+//
+// Every run a public page may show is a submission; runs later than the standings
+// moment (after the end, or past a merged member's own) and runs of a user,
+// problem or language the contest does not have are left out. A run in the freeze
+// is a submission without a judgement until the freeze lifts, whatever it got:
+// the same rules the statistics pass holds it back by (contest/standings_pass.h).
+// The runlog keeps no judging times: a judgement starts and ends at the moment of
+// its run, and has the run's id. Submissions have no files ("files": []).
+#pragma once
+
+#include <string>
+
+struct contest;
+struct contest_clock;
+
+// The API information object: version "2023-06", its version_url and the provider
+// (name "qor" and its version), as a JSON text with a newline.
+std::string contest_api_information();
+
+// The JSON error object of an answer with HTTP status `code`: {"code": code,
+// "message": message} and a newline.
+std::string contest_api_error(int code, const char *message);
+
+// The answer to a request on contest c (computed and ranked: the passes,
+// sort_users and set_places have run) at the moments of k. `endpoint` is "" for
+// the contest object, else one of "state", "judgement-types", "languages",
+// "problems", "groups", "organizations", "teams", "submissions" and "judgements";
+// `id` is null for the whole endpoint, else the id of one object of a collection.
+// The scoreboard is print_json_board_hashed's (web/json_board.h).
+// Returns 0 with *body set to the JSON text and a newline; 404 for an endpoint it
+// does not know, an id on one that is no collection or an id the collection lacks
+// (*body untouched); -1 when c, k or body is null.
+int contest_api_answer(const contest *c, const contest_clock *k, const char *endpoint,
+                       const char *id, std::string *body);
+
+// The contests collection, gathered one contest at a time, so that no more than
+// one contest record is held at once.
+struct contest_api_list {
+    // Adds the contest object of c (as contest_api_answer gives it) at the moments
+    // of k. Null c or k: nothing.
+    void add(const contest *c, const contest_clock *k);
+    // The JSON array of the objects added, in their order, and a newline.
+    std::string text() const;
+
+    std::string items; // the objects added, one JSON text after another
+};

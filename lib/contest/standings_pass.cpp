@@ -400,7 +400,6 @@ int calculate_problem_stats(contest *c)
     const bool ahead = cells_outgrow_caches(c);
     // Only a freeze event changes the settings during the walk, so they are read once.
     const int elapsed = c->elapsed;
-    const int held_after = c->freeze_from >= 0 ? c->freeze_from : INT_MAX; // later runs are held
     const bool ignore_ce = c->flags & flag_ignore_ce;
     const bool after_solved = c->flags & flag_after_solved;
     const scoring_system *const system = scoring_system_of(c->contest_type);
@@ -433,7 +432,8 @@ int calculate_problem_stats(contest *c)
         submit &s = c->submit_table[k];
         s.counted = 0;
         eliminate_before(s.time);
-        if (s.time > elapsed || s.hold == hold_late)
+        const int place = run_place(c, s, frozen);
+        if (place == run_uncounted)
             continue;
         if (s.status >= ST_TSC_ELIMINATION) {
             apply_system_event(c, s, standing);
@@ -447,7 +447,7 @@ int calculate_problem_stats(contest *c)
         problem_cell &cell = cell_of(u, t.problem);
         // A run in the freeze is held back before its verdict is looked at: every
         // one of them marks and waits alike, so the public cannot tell what it got.
-        if (frozen || s.time > held_after || s.hold == hold_frozen) {
+        if (place == run_held) {
             cell.pflags |= pf_frozen;
             if (after_solved || !(cell.pflags & pf_solved))
                 cell.pending++;

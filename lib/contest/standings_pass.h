@@ -30,6 +30,23 @@
 // counts; then calls the problem_score slot on every problem. Returns 0.
 int calculate_problem_stats(contest *c);
 
+// Where the statistics pass puts submission s of c, given whether a freeze event
+// came before it in the walk: run_uncounted for one later than elapsed or held late
+// by its own contest (it never counts), run_held for one the freeze holds back (a
+// freeze event before it, later than freeze_from, or hold_frozen), else
+// run_judged (its verdict counts as the rules say). Every reader that shows runs
+// takes them as the pass does through it.
+enum { run_uncounted = 0, run_held = 1, run_judged = 2 };
+inline int run_place(const contest *c, const submit &s, bool after_freeze_event)
+{
+    if (s.time > c->elapsed || s.hold == hold_late)
+        return run_uncounted;
+    if (after_freeze_event || (c->freeze_from >= 0 && s.time > c->freeze_from) ||
+        s.hold == hold_frozen)
+        return run_held;
+    return run_judged;
+}
+
 // The scoring pass: calls the set_score slot on every counted submission, keeps each
 // user's scoring submission per problem (the last accepted or partial one, or with
 // flag_keep_best the best), sums total_score, total_dscore and penalty, for type 5

@@ -11,6 +11,7 @@
 #include "contest/contest.h"
 #include "contest/contest_clock.h"
 #include "contest/scoring_system.h"
+#include "contest/standings_pass.h"
 
 #include <nlohmann/json.hpp>
 
@@ -174,19 +175,18 @@ struct shown_run {
     const judgement_type *type;
 };
 
-// The runs of c a public page may show, in table (time) order, with the rules the
-// statistics pass follows: a run later than the standings moment, or past its own
-// contest's, never counts and is left out; a run after a freeze event, later than
-// freeze_from or held by its own contest's freeze is shown without its verdict.
+// The runs of c a public page may show, in table (time) order, placed as the
+// statistics pass places them (run_place): a run that never counts is left out, a
+// run the freeze holds back is shown without its verdict.
 std::vector<shown_run> shown_runs(const contest *c)
 {
     std::vector<shown_run> runs;
     const int n = shown(c->submit_count, MAX_SUBMITS);
-    const int held_after = c->freeze_from >= 0 ? c->freeze_from : -1;
-    bool frozen = false;
+    bool frozen = false; // a freeze event came before
     for (int k = 0; k < n; ++k) {
         const submit &s = c->submit_table[k];
-        if (s.time > c->elapsed || s.hold == hold_late)
+        const int place = run_place(c, s, frozen);
+        if (place == run_uncounted)
             continue;
         if (s.status >= ST_TSC_ELIMINATION) {
             frozen = frozen || s.status == ST_FREEZE;
@@ -196,9 +196,7 @@ std::vector<shown_run> shown_runs(const contest *c)
         if (!c->user_by_id[s.user_id] || j < 0 || j >= shown(c->problem_count, MAX_PROBLEMS) ||
             c->language_by_id[s.lang_id] < 0 || s.status < 0 || s.status >= MAX_STATUS)
             continue;
-        const bool held =
-            frozen || (held_after >= 0 && s.time > held_after) || s.hold == hold_frozen;
-        const judgement_type *const type = held ? nullptr : type_of(s.status);
+        const judgement_type *const type = place == run_held ? nullptr : type_of(s.status);
         runs.push_back({k, type != nullptr, type});
     }
     return runs;

@@ -30,11 +30,6 @@ std::string text_of(const json &document)
     return document.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-int shown(int count, int capacity)
-{
-    return count < 0 ? 0 : count < capacity ? count : capacity;
-}
-
 json moment(bool shown_yet, long long at)
 {
     std::string text;

@@ -58,11 +58,6 @@ int board_row_of(int type)
     return system ? system->board_row : board_score;
 }
 
-int shown(int count, int capacity)
-{
-    return count < 0 ? 0 : count < capacity ? count : capacity;
-}
-
 } // namespace
 
 const char *scoring_name(int contest_type)

@@ -1,10 +1,16 @@
-// web/json_text_private.h - the texts the JSON answers of lib/web share: moments,
-// relative times, decoded names and problem ids.
+// web/json_text_private.h - what the JSON answers of lib/web share: the entries
+// they show, moments, relative times, decoded names and problem ids.
 #pragma once
 
 #include "contest/contest.h"
 
 #include <string>
+
+// The entries of a table an answer shows: count, kept between 0 and capacity.
+inline int shown(int count, int capacity)
+{
+    return count < 0 ? 0 : count < capacity ? count : capacity;
+}
 
 // A moment as ISO 8601 in the local time zone with milliseconds. Returns false
 // (text untouched) for a negative moment or one the C library cannot show.

@@ -74,8 +74,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 # dpkg-shlibdeps works out the shared libraries the programs need (zlib1g,
-# libc6, libstdc++6, ...).
+# libzip4, libc6, libstdc++6, ...); the library's users build with zlib1g-dev and
+# libzip-dev.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "zlib1g-dev")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "zlib1g-dev, libzip-dev")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "lighttpd")
 include(CPack)

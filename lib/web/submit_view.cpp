@@ -24,6 +24,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -183,4 +184,22 @@ int submit_source_readable(const contest *c, int index)
     if (!submit_index_valid(c, index))
         return 0;
     return source_of(c, index) ? 1 : 0;
+}
+
+int read_submit_source(const contest *c, int index, std::string *bytes)
+{
+    if (!bytes || !submit_index_valid(c, index))
+        return -1;
+    const gz_ptr in = source_of(c, index);
+    if (!in)
+        return -2;
+    std::string text;
+    char piece[65536];
+    for (int n; (n = gzread(in.get(), piece, sizeof piece)) != 0;) {
+        if (n < 0)
+            return -2;
+        text.append(piece, static_cast<size_t>(n));
+    }
+    *bytes = std::move(text);
+    return 0;
 }

@@ -9,6 +9,8 @@
 // printed HTML-escaped inside <pre>.
 #pragma once
 
+#include <string>
+
 struct contest;
 
 // Returns 1 when index names an ordinary submission of c (inside the submission
@@ -35,3 +37,11 @@ int print_submit(contest *c, int index);
 // whose source opens (under its source path or with ".gz" appended), else 0; a
 // program checks it before the page begins, to answer "not found" in time.
 int submit_source_readable(const contest *c, int index);
+
+// Reads the whole source of the submission at index, found as print_submit finds it
+// (its source path, else that path with ".gz" appended; a gzip file is read
+// uncompressed), into *bytes.
+// Returns 0 with *bytes set; -1 when submit_index_valid() refuses the index or bytes
+// is null; -2 when neither file opens or the file cannot be read to its end (*bytes
+// untouched on every failure).
+int read_submit_source(const contest *c, int index, std::string *bytes);

@@ -241,4 +241,32 @@ TEST_F(SubmitView, RefusedIndexGivesErrorPage)
         EXPECT_EQ(1, submit_index_valid(c, index)) << index;
 }
 
+// The jury's zip archives read the source as the page does: every byte, a gzip
+// file uncompressed, and nothing for a run the page would refuse.
+TEST_F(SubmitView, SourceBytesReadAsThePageFindsThem)
+{
+    const std::string zeros("int main(){}\0\0<\n", 16);
+    write_gz(zeros);
+    const std::string accepted = qor_test::read_file(data_path("accepted.c"));
+    ASSERT_FALSE(accepted.empty());
+    struct read_case {
+        const char *what;
+        int index;
+        int result;
+        std::string bytes;
+    };
+    const read_case cases[] = {
+        {"plain file", 3, 0, accepted},           {"only its .gz, zero bytes kept", 0, 0, zeros},
+        {"no source at all", 2, -2, "untouched"}, {"refused index", 5, -1, "untouched"},
+        {"past the table", 8, -1, "untouched"},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.what);
+        std::string bytes = "untouched";
+        EXPECT_EQ(t.result, read_submit_source(c, t.index, &bytes));
+        EXPECT_EQ(t.bytes, bytes);
+    }
+    EXPECT_EQ(-1, read_submit_source(c, 3, nullptr));
+}
+
 } // namespace

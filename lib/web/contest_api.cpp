@@ -7,6 +7,8 @@
 
 #include "web/json_board.h"
 #include "web/json_text_private.h"
+#include "web/source_zip.h"
+#include "web/submit_view.h"
 
 #include "contest/contest.h"
 #include "contest/contest_clock.h"
@@ -211,8 +213,21 @@ long long run_moment(const contest_clock *k, const submit &s)
     return k->start + starttime[s.user_id] + s.time;
 }
 
+// The files of a submission: none for the public; for the jury the reference of its
+// source's zip archive, relative to the API's base.
+json files_of(const contest *c, const std::string &id, bool jury)
+{
+    if (!jury)
+        return json::array();
+    json file;
+    file["href"] = "contests/" + std::to_string(c->contest_id) + "/submissions/" + id + "/files";
+    file["filename"] = "files.zip";
+    file["mime"] = "application/zip";
+    return json::array({file});
+}
+
 json submission_object(const contest_clock *k, const submit &s, const std::string &id,
-                       const std::vector<std::string> &problem_ids, const contest *c)
+                       const std::vector<std::string> &problem_ids, const contest *c, bool jury)
 {
     json o;
     o["id"] = id;
@@ -221,7 +236,7 @@ json submission_object(const contest_clock *k, const submit &s, const std::strin
     o["team_id"] = std::to_string(s.user_id);
     o["time"] = moment(k->start >= 0, run_moment(k, s));
     o["contest_time"] = relative_time(s.time);
-    o["files"] = json::array();
+    o["files"] = files_of(c, id, jury);
     return o;
 }
 
@@ -257,6 +272,10 @@ int collection(const std::vector<json> &objects, const char *id, std::string *bo
     return 404;
 }
 
+// The answer of contest_api_answer; jury: submissions list their files.
+int answer(const contest *c, const contest_clock *k, const char *endpoint, const char *id,
+           std::string *body, bool jury);
+
 } // namespace
 
 std::string contest_api_information()
@@ -278,6 +297,40 @@ std::string contest_api_error(int code, const char *message)
 
 int contest_api_answer(const contest *c, const contest_clock *k, const char *endpoint,
                        const char *id, std::string *body)
+{
+    return answer(c, k, endpoint, id, body, false);
+}
+
+int contest_api_jury_answer(const contest *c, const contest_clock *k, const char *endpoint,
+                            const char *id, std::string *body)
+{
+    return answer(c, k, endpoint, id, body, true);
+}
+
+int contest_api_submission_files(const contest *c, const contest_clock *k, const char *id,
+                                 std::string *zip)
+{
+    if (!c || !k || !id || !zip)
+        return -1;
+    for (const shown_run &r : shown_runs(c)) {
+        const submit &s = c->submit_table[r.index];
+        if (run_id(k, s) != id)
+            continue;
+        std::string source;
+        if (read_submit_source(c, r.index, &source) != 0)
+            return -2;
+        const language &l = c->language_table[c->language_by_id[s.lang_id]];
+        const std::string name = std::string("source.") + l.ext;
+        return source_zip(name.c_str(), source, run_moment(k, s), zip) == 0 ? 0 : -3;
+    }
+    return 404;
+}
+
+namespace
+{
+
+int answer(const contest *c, const contest_clock *k, const char *endpoint, const char *id,
+           std::string *body, bool jury)
 {
     if (!c || !k || !body || !endpoint)
         return -1;
@@ -319,7 +372,7 @@ int contest_api_answer(const contest *c, const contest_clock *k, const char *end
             const submit &s = c->submit_table[r.index];
             const std::string rid = run_id(k, s);
             if (what == "submissions")
-                objects.push_back(submission_object(k, s, rid, ids, c));
+                objects.push_back(submission_object(k, s, rid, ids, c, jury));
             else if (r.judged)
                 objects.push_back(judgement_object(k, s, rid, *r.type));
         }
@@ -328,6 +381,8 @@ int contest_api_answer(const contest *c, const contest_clock *k, const char *end
     }
     return collection(objects, id, body);
 }
+
+} // namespace
 
 void contest_api_list::add(const contest *c, const contest_clock *k)
 {

@@ -23,7 +23,13 @@
 // is a submission without a judgement until the freeze lifts, whatever it got:
 // the same rules the statistics pass holds it back by (contest/standings_pass.h).
 // The runlog keeps no judging times: a judgement starts and ends at the moment of
-// its run, and has the run's id. Submissions have no files ("files": []).
+// its run, and has the run's id. Submissions have no files ("files": []) in the
+// public answers; in the jury's, each has the file reference of its source,
+//   {"href": "contests/<contest>/submissions/<id>/files", "filename": "files.zip",
+//    "mime": "application/zip"}
+// relative to the base of the jury's API, whose GET answers the zip archive of the
+// source (contest_api_submission_files). The reference is listed for every
+// submission: whether its source can be read is found out when it is asked for.
 #pragma once
 
 #include <string>
@@ -50,6 +56,23 @@ std::string contest_api_error(int code, const char *message);
 // (*body untouched); -1 when c, k or body is null.
 int contest_api_answer(const contest *c, const contest_clock *k, const char *endpoint,
                        const char *id, std::string *body);
+
+// As contest_api_answer, for the jury (c and k as the jury sees the contest, every
+// run counted): the submissions carry the file reference of their source. Returns
+// what contest_api_answer returns.
+int contest_api_jury_answer(const contest *c, const contest_clock *k, const char *endpoint,
+                            const char *id, std::string *body);
+
+// The zip archive of the source of submission `id` of c (as contest_api_answer lists
+// it at the moments of k), read as the jury's source page reads it
+// (read_submit_source of web/submit_view.h). The archive holds one file at its root,
+// "source.<extension of the run's language>" (web/source_zip.h), dated at the run's
+// moment.
+// Returns 0 with *zip set to the archive's bytes; 404 when c lists no submission of
+// that id; -2 when its source cannot be read; -3 when the archive cannot be built;
+// -1 when c, k, id or zip is null (*zip untouched on every failure).
+int contest_api_submission_files(const contest *c, const contest_clock *k, const char *id,
+                                 std::string *zip);
 
 // The contests collection, gathered one contest at a time, so that no more than
 // one contest record is held at once.

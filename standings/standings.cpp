@@ -55,6 +55,16 @@
 // with the freeze kept as the public pages keep it. Only GET is answered (any other
 // method gets 405); a failure is a JSON object of its code and message.
 //
+// Under <script>/jury/api the same paths answer as the jury's view does: every run
+// counts, the freeze included, for a judge of the contest only (the web server
+// asks for the login; 401 without one, 403 for a login that is no judge), and every
+// answer, a refusal too, carries "Cache-Control: private, no-store". There
+//   jury/api                         the API information, to any login
+//   jury/api/contests                the contests whose judge the login is
+//   jury/api/contests/N/submissions/ID/files
+//                                    the zip archive of the run's source
+// and each submission's files name that archive.
+//
 // Every failure ends with an error page and exit status 1; a failure found
 // before the page begins also sets the HTTP status of the answer.
 //
@@ -244,6 +254,8 @@ bool collect_page()
 // the API's list that does not load) answers nothing.
 struct api_path {
     bool active = false;  // the path lies under /api
+    bool jury = false;    // under /jury/api
+    bool files = false;   // jury/api/contests/N/submissions/ID/files
     bool quiet = false;   // failures print nothing
     bool list = false;    // api/contests
     std::string contest;  // the contest's id ("" for the API information)
@@ -360,13 +372,34 @@ int requested_view()
 // contest, and makes *page the jury's. Every answer to a jury request, a refusal
 // too, is kept by no cache. Returns 0 when let in; else the exit status of the
 // refused request.
+// Marks the answer as one no cache keeps: once, while the header is open.
+void keep_private()
+{
+    static bool marked = false;
+    if (!marked && !qor_html_started)
+        std::printf("Cache-Control: private, no-store\n");
+    marked = true;
+}
+
+// The login of a jury request, or null after the refusal of a request without one
+// (its exit status in *refused).
+const char *jury_login(int *refused)
+{
+    const char *login = std::getenv("REMOTE_USER");
+    if (login && *login)
+        return login;
+    *refused = fail("401 Unauthorized", "The jury's view needs a login!");
+    return nullptr;
+}
+
 int admit_jury(int judged, page_request *page)
 {
-    if (in_cgi && !qor_html_started)
-        std::printf("Cache-Control: private, no-store\n");
-    const char *login = std::getenv("REMOTE_USER");
-    if (!login || !*login)
-        return fail("401 Unauthorized", "The jury's view needs a login!");
+    if (in_cgi)
+        keep_private();
+    int refused = 0;
+    const char *login = jury_login(&refused);
+    if (!login)
+        return refused;
     if (is_coach(judged, login) != 1)
         return fail("403 Forbidden", "This login is not a judge of the contest!");
     page->notice = jury_notice;
@@ -522,6 +555,11 @@ int show_standings(contest *c, const page_request &page)
 // the path does not lie under /api.
 bool read_api_path(const char *path_info, api_path *a)
 {
+    // the jury's API: the same paths under /jury
+    const bool jury = path_info && std::strncmp(path_info, "/jury/api", 9) == 0 &&
+                      (path_info[9] == '\0' || path_info[9] == '/');
+    if (jury)
+        path_info += 5;
     if (!path_info || std::strncmp(path_info, "/api", 4) != 0 ||
         (path_info[4] != '\0' && path_info[4] != '/'))
         return false;
@@ -539,9 +577,12 @@ bool read_api_path(const char *path_info, api_path *a)
         }
     }
     a->active = true;
+    a->jury = jury;
     if (parts.empty())
         return true;
-    a->too_deep = parts[0] != "contests" || parts.size() > 4;
+    // a submission's files are the jury's only
+    a->files = jury && parts.size() == 5 && parts[2] == "submissions" && parts[4] == "files";
+    a->too_deep = parts[0] != "contests" || (parts.size() > 4 && !a->files);
     a->list = parts.size() == 1;
     if (parts.size() >= 2)
         a->contest = parts[1];
@@ -595,9 +636,17 @@ int prepare_contest(int number, int scoring, bool jury, const int *merged, int l
 }
 
 // The API's list of contests: every contest the site configuration serves whose
-// files load, in the configuration's order; one that does not load is left out.
+// files load, in the configuration's order; one that does not load is left out. The
+// jury's lists those whose judge the login is (a merged contest's judges are its
+// first member's), as the jury sees them.
 int show_api_contests()
 {
+    const char *login = nullptr;
+    if (api.jury) {
+        int refused = 0;
+        if (!(login = jury_login(&refused)))
+            return refused;
+    }
     contest_api_list list;
     api.quiet = true;
     for (int i = 0; i < n_contests; ++i) {
@@ -611,8 +660,8 @@ int show_api_contests()
         contest_clock clock{};
         int merged[max_merged];
         const int listed = merge_list(number, merged);
-        if (listed >= 0 &&
-            prepare_contest(number, scoring, false, merged, listed, c.get(), &clock) == 0)
+        if (listed >= 0 && (!login || is_coach(merged[0], login) == 1) &&
+            prepare_contest(number, scoring, api.jury, merged, listed, c.get(), &clock) == 0)
             list.add(c.get(), &clock);
     }
     api.quiet = false;
@@ -621,11 +670,29 @@ int show_api_contests()
     return 0;
 }
 
+// The zip archive of a submission's source, for the jury.
+int show_api_files(contest *c, const contest_clock &k)
+{
+    std::string zip;
+    const int packed = contest_api_submission_files(c, &k, api.id.c_str(), &zip);
+    if (packed == 404)
+        return fail("404 Not Found", "No such object!");
+    if (packed == -2)
+        return fail("404 Not Found", "No submission source!");
+    if (packed != 0)
+        return fail("500 Internal Server Error", "Cannot pack the source!");
+    start_http_output("application/zip");
+    std::fwrite(zip.data(), 1, zip.size(), stdout);
+    return 0;
+}
+
 // The answer to an API request on one contest.
 int show_api(contest *c, const contest_clock &k)
 {
     sort_users(c);
     set_places(c);
+    if (api.files)
+        return show_api_files(c, k);
     if (api.endpoint == "scoreboard") {
         if (api.has_id)
             return fail("404 Not Found", "No such object!");
@@ -633,8 +700,9 @@ int show_api(contest *c, const contest_clock &k)
         return print_json_board_hashed(c, &k) == 0 ? 0 : 1;
     }
     std::string body;
-    const int answered = contest_api_answer(c, &k, api.endpoint.c_str(),
-                                            api.has_id ? api.id.c_str() : nullptr, &body);
+    const char *const id = api.has_id ? api.id.c_str() : nullptr;
+    const int answered = api.jury ? contest_api_jury_answer(c, &k, api.endpoint.c_str(), id, &body)
+                                  : contest_api_answer(c, &k, api.endpoint.c_str(), id, &body);
     if (answered != 0)
         return fail("404 Not Found", "No such object!");
     start_http_output("application/json");
@@ -645,6 +713,8 @@ int show_api(contest *c, const contest_clock &k)
 int run()
 {
     read_api_path(std::getenv("PATH_INFO"), &api);
+    if (api.jury)
+        keep_private();
     if (qor_cgi_init() < 0)
         return fail("400 Bad Request", "Bad request!");
     if (api.active) {
@@ -655,6 +725,9 @@ int run()
         }
         if (api.too_deep)
             return fail("404 Not Found", "No such endpoint!");
+        int refused = 0;
+        if (!api.list && api.contest.empty() && api.jury && !jury_login(&refused))
+            return refused;
         if (!api.list && api.contest.empty()) {
             start_http_output("application/json");
             std::fputs(contest_api_information().c_str(), stdout);
@@ -693,7 +766,7 @@ int run()
     const int listed = merge_list(number, merged);
     if (listed < 0)
         return fail("500 Internal Server Error", "Bad merge list!");
-    const bool jury = view == 1;
+    const bool jury = view == 1 || api.jury;
     page_request page{};
     // the table marks the medal winners of the contest's own entry, a merged one's too
     medal_counts medals{};

@@ -244,6 +244,24 @@ def check_api(name, path, document):
         if isinstance(o, dict) and "id" in o and endpoint != "error":
             check(isinstance(o["id"], str) and ID.match(o["id"]) is not None,
                   "%s: %s id %r an identifier" % (name, endpoint, o.get("id")))
+        if endpoint == "submissions" and isinstance(o, dict):
+            check_files(name, parts, o)
+
+
+def check_files(name, parts, submission):
+    """A submission's files: at most one zip archive, its reference relative to the
+    API's base and naming the submission's own files."""
+    files = submission.get("files")
+    at = "%s: submission %r" % (name, submission.get("id"))
+    check(isinstance(files, list) and len(files) <= 1, at + " has at most one archive")
+    for f in files if isinstance(files, list) else []:
+        for key in ("href", "filename", "mime"):
+            check(isinstance(f, dict) and isinstance(f.get(key), str), at + " file has " + key)
+        if not isinstance(f, dict):
+            continue
+        check(f.get("mime") == "application/zip", at + " file is a zip archive")
+        href = "contests/%s/submissions/%s/files" % (parts[2], submission.get("id"))
+        check(f.get("href") == href, at + " file href %r, expected %r" % (f.get("href"), href))
 
 
 def api_path(case_dir):
@@ -253,8 +271,12 @@ def api_path(case_dir):
         return None
     with open(env, encoding="utf-8") as f:
         for line in f:
-            if line.startswith("PATH_INFO=/api") and not line.rstrip().endswith("/scoreboard"):
-                return line.strip()[len("PATH_INFO="):]
+            # the jury's API answers the same paths under /jury
+            path = line.strip()[len("PATH_INFO="):]
+            if path.startswith("/jury/api"):
+                path = path[len("/jury"):]
+            if path.startswith("/api") and not path.endswith("/scoreboard"):
+                return path
     return None
 
 

@@ -15,6 +15,10 @@ shipped file names under the scratch root. Then it checks:
     the shipped file names moved under the scratch root: no credentials and
     wrong ones get the server's 401, a judge the unfrozen table, a contestant
     403, and the public page stays frozen whoever asks,
+  - the jury's Contest API under /cgi-bin/standings/jury/api as the ICPC tools
+    read it, with basic authentication from a base URL: the server's 401 without
+    credentials, the runs in the freeze for a judge, 403 for a contestant, and the
+    zip archive of a source fetched from its file reference,
   - the standings and a submission as headless Chromium builds them (rows,
     places, classes, links, the source text), and writes screenshots,
   - that the program wrote no sanitizer report on its error stream.
@@ -30,6 +34,8 @@ import base64
 import gzip
 import hashlib
 import html.parser
+import io
+import json
 import os
 import re
 import shutil
@@ -39,6 +45,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zipfile
 
 SKIP = 77
 HTTP_TIMEOUT = 60      # seconds per request: a sanitizer build is slow
@@ -412,6 +419,57 @@ def jury_checks(curl_path, base, scratch):
               f"public page asked for by {who}: frozen, public headers (got {status})")
 
 
+# The source of run 9 of contest 22 (in its freeze), laid into the scratch tree.
+JURY_SOURCE = b"// Cid on A, in the freeze\nint main() { return 0; }\n"
+
+
+def jury_api_checks(curl_path, base, scratch):
+    """The jury's API as a tool reads it: a base URL, basic authentication sent
+    with every request, file references resolved against the base."""
+    api = base + "/cgi-bin/standings/jury/api"
+    judge = ["-u", "chief:" + JURY_LOGINS["chief"]]
+    status, headers, body = curl(curl_path, api + "/contests/22/judgements", scratch)
+    check(status == 401 and "www-authenticate: basic" in headers.lower()
+          and "QOR_Lib" not in body and '"code"' not in body,
+          f"jury's API without credentials: the server's 401 (got {status})")
+    status, headers, body = curl(curl_path, api + "/contests/22/judgements", scratch, *judge)
+    check(status == 200 and "cache-control: private, no-store" in headers.lower()
+          and "application/json" in headers, f"jury's API for a judge: HTTP 200 (got {status})")
+    jury_ids = [j["id"] for j in json.loads(body)] if status == 200 else []
+    _, _, body = curl(curl_path, base + "/cgi-bin/standings/api/contests/22/judgements", scratch)
+    public_ids = [j["id"] for j in json.loads(body)]
+    check("9" in jury_ids and "9" not in public_ids and set(public_ids) < set(jury_ids),
+          f"jury's API: the judgements in the freeze (jury {jury_ids}, public {public_ids})")
+    status, headers, body = curl(curl_path, api, scratch, *judge)
+    check(status == 200 and json.loads(body).get("version") == "2023-06"
+          and "private, no-store" in headers, f"jury's API information (got {status})")
+    status, headers, body = curl(curl_path, api + "/contests/22", scratch,
+                                 "-u", "Ann:" + JURY_LOGINS["Ann"])
+    check(status == 403 and json.loads(body).get("code") == 403 and "private" in headers,
+          f"jury's API for a contestant: the program's 403 (got {status})")
+
+    status, _, body = curl(curl_path, api + "/contests/22/submissions/9", scratch, *judge)
+    files = json.loads(body).get("files", []) if status == 200 else []
+    check(len(files) == 1 and files[0].get("mime") == "application/zip",
+          f"jury's API: a submission's file reference (got {files})")
+    if not files:
+        return
+    target = os.path.join(scratch, "files.zip")
+    headers_file = os.path.join(scratch, "zip-headers.txt")
+    proc = subprocess.run([curl_path, "-sS", "--max-time", str(HTTP_TIMEOUT), "-D", headers_file,
+                           "-o", target] + judge + [api + "/" + files[0]["href"]],
+                          capture_output=True, timeout=HTTP_TIMEOUT + 10)
+    zip_headers = read(headers_file).lower() if proc.returncode == 0 else ""
+    check(" 200" in zip_headers.split("\n", 1)[0] and "content-type: application/zip" in zip_headers,
+          f"jury's API: the file reference answers a zip (got {zip_headers[:60]!r})")
+    try:
+        with open(target, "rb") as f, zipfile.ZipFile(io.BytesIO(f.read())) as z:
+            check(z.namelist() == ["source.cpp"] and z.read("source.cpp") == JURY_SOURCE,
+                  f"jury's API: the zip holds the run's source (got {z.namelist()})")
+    except (OSError, zipfile.BadZipFile) as e:
+        check(False, f"jury's API: the file reference answers a zip ({e})")
+
+
 def browser_checks(browser, profile, base, source_dir, shots):
     cpr = parse(chromium(browser, profile, base + "/cgi-bin/standings", "--dump-dom"))
     check([r[1][0] for r in cpr.rows] == ["1", "2", "3", "4-5", "4-5"],
@@ -506,6 +564,11 @@ def main():
         shutil.copy(os.path.join(trees, "data/contests/0000%s.xml" % number),
                     os.path.join(ejudge, "data/contests"))
 
+    runs22 = os.path.join(ejudge, "judges/22/var/archive/runs/0/0/0")
+    os.makedirs(runs22)
+    with open(os.path.join(runs22, "000009"), "wb") as f:
+        f.write(JURY_SOURCE)
+
     fake_root = os.path.join(scratch, "root")
     for d in ("usr/lib/cgi-bin", "usr/share/qor", "etc/qor"):
         os.makedirs(os.path.join(fake_root, d))
@@ -556,6 +619,7 @@ def main():
     base = "http://127.0.0.1:%d" % port
     http_checks(curl_path, base, scratch)
     jury_checks(curl_path, base, scratch)
+    jury_api_checks(curl_path, base, scratch)
     browser_checks(browser, os.path.join(scratch, "chromium"), base, fixture,
                    args.screenshots or os.path.join(scratch, "screenshots"))
     server.stop()

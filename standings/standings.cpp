@@ -368,10 +368,6 @@ int requested_view()
     return requested_choice("view", "public", "jury");
 }
 
-// Lets a judge of contest `judged` in: REMOTE_USER set and listed as a cap of the
-// contest, and makes *page the jury's. Every answer to a jury request, a refusal
-// too, is kept by no cache. Returns 0 when let in; else the exit status of the
-// refused request.
 // Marks the answer as one no cache keeps: once, while the header is open.
 void keep_private()
 {
@@ -392,6 +388,10 @@ const char *jury_login(int *refused)
     return nullptr;
 }
 
+// Lets a judge of contest `judged` in: REMOTE_USER set and listed as a cap of the
+// contest, and makes *page the jury's. Every answer to a jury request, a refusal
+// too, is kept by no cache. Returns 0 when let in; else the exit status of the
+// refused request.
 int admit_jury(int judged, page_request *page)
 {
     if (in_cgi)

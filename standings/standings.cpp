@@ -52,6 +52,8 @@
 //                                    languages, problems, groups, organizations,
 //                                    teams, submissions, judgements, scoreboard),
 //                                    or the object ID of a collection
+//   api/contests/N/event-feed        its event feed (event_stream.h): NDJSON, open
+//                                    until the contest is finalized
 // with the freeze kept as the public pages keep it. Only GET is answered (any other
 // method gets 405); a failure is a JSON object of its code and message.
 //
@@ -71,7 +73,10 @@
 // When the request's HTTP_ACCEPT_ENCODING allows gzip, everything the page writes
 // on standard output is collected in a memory file and, at exit, sent with its
 // CGI header lines as they are plus "Content-Encoding: gzip" and "Vary:
-// Accept-Encoding", and the body compressed.
+// Accept-Encoding", and the body compressed; never the event feed, which goes out
+// as it is made.
+#include "event_stream.h"
+
 #include "contest/awards.h"
 #include "contest/contest.h"
 #include "contest/contest_clock.h"
@@ -266,6 +271,9 @@ struct api_path {
 };
 api_path api;
 
+// The runlogs the last prepared contest was read from, for the event feed to watch.
+std::vector<std::string> runlogs_read;
+
 int fail(const char *http_status, const char *message)
 {
     if (api.quiet)
@@ -427,6 +435,7 @@ int load_contest(contest *c, int number)
     }
     if (loaded < 0)
         return fail("500 Internal Server Error", "Cannot read the contest!");
+    runlogs_read.push_back(c->runlog_path);
     return 0;
 }
 
@@ -612,6 +621,7 @@ int merge_list(int number, int *merged)
 int prepare_contest(int number, int scoring, bool jury, const int *merged, int listed, contest *c,
                     contest_clock *clock)
 {
+    runlogs_read.clear();
     if (listed > 0) {
         const int loaded = load_merged(c, merged, listed, jury, clock);
         if (loaded != 0)
@@ -686,13 +696,16 @@ int show_api_files(contest *c, const contest_clock &k)
     return 0;
 }
 
-// The answer to an API request on one contest.
-int show_api(contest *c, const contest_clock &k)
+// The answer to an API request on one contest; `reload` prepares it again for the
+// event feed.
+int show_api(contest *c, const contest_clock &k, const feed_reload &reload)
 {
     sort_users(c);
     set_places(c);
     if (api.files)
         return show_api_files(c, k);
+    if (api.endpoint == "event-feed" && !api.has_id)
+        return stream_event_feed(c, k, runlogs_read, reload);
     if (api.endpoint == "scoreboard") {
         if (api.has_id)
             return fail("404 Not Found", "No such object!");
@@ -712,7 +725,6 @@ int show_api(contest *c, const contest_clock &k)
 
 int run()
 {
-    read_api_path(std::getenv("PATH_INFO"), &api);
     if (api.jury)
         keep_private();
     if (qor_cgi_init() < 0)
@@ -786,7 +798,17 @@ int run()
     if (prepared != 0)
         return prepared;
     if (api.active)
-        return show_api(c.get(), clock);
+        return show_api(c.get(), clock, [&](contest *fresh, contest_clock *fresh_clock) {
+            api.quiet = true; // the feed is under way: a failure only waits for the next look
+            const int again =
+                prepare_contest(number, scoring, jury, merged, listed, fresh, fresh_clock);
+            api.quiet = false;
+            if (again == 0) {
+                sort_users(fresh);
+                set_places(fresh);
+            }
+            return again;
+        });
 
     // links and forms point at the contest's own page, so that a submission opened
     // from a table is one of the same contest
@@ -813,7 +835,8 @@ int main()
     // memory for every 4 KiB on every request.
     static char page_buffer[1 << 14];
     std::setvbuf(stdout, page_buffer, _IOFBF, sizeof page_buffer);
-    if (accepts_gzip(std::getenv("HTTP_ACCEPT_ENCODING")))
+    read_api_path(std::getenv("PATH_INFO"), &api);
+    if (accepts_gzip(std::getenv("HTTP_ACCEPT_ENCODING")) && api.endpoint != "event-feed")
         collect_page();
     qor_exit(run());
 }

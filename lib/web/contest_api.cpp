@@ -398,3 +398,26 @@ std::string contest_api_list::text() const
         all.push_back(json::parse(items.substr(at, end - at)));
     return text_of(all);
 }
+
+int contest_api_objects(const contest *c, const contest_clock *k, const char *endpoint,
+                        std::vector<contest_api_object> *objects)
+{
+    if (!c || !k || !endpoint || !objects)
+        return -1;
+    objects->clear();
+    std::string body;
+    const int answered = contest_api_answer(c, k, endpoint, nullptr, &body);
+    if (answered != 0)
+        return answered;
+    const json document = json::parse(body);
+    const auto line = [](const json &o) {
+        return o.dump(-1, ' ', false, json::error_handler_t::replace);
+    };
+    if (!document.is_array()) {
+        objects->push_back({"", line(document)});
+        return 0;
+    }
+    for (const json &o : document)
+        objects->push_back({o.value("id", ""), line(o)});
+    return 0;
+}

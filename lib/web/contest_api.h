@@ -33,6 +33,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct contest;
 struct contest_clock;
@@ -85,3 +86,18 @@ struct contest_api_list {
 
     std::string items; // the objects added, one JSON text after another
 };
+
+// One object of an endpoint: its id ("" for the contest and the state, which are
+// no collections) and its JSON text on one line, without a newline.
+struct contest_api_object {
+    std::string id;
+    std::string text;
+};
+
+// The objects of `endpoint` of contest c at the moments of k, as
+// contest_api_answer gives them (the same endpoints, "" for the contest), in the
+// order of the collection, into *objects (replaced).
+// Returns 0; 404 for an endpoint contest_api_answer does not know (*objects
+// emptied); -1 when c, k, endpoint or objects is null.
+int contest_api_objects(const contest *c, const contest_clock *k, const char *endpoint,
+                        std::vector<contest_api_object> *objects);

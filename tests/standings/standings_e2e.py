@@ -238,6 +238,7 @@ class PageDom(html.parser.HTMLParser):
     def __init__(self):
         super().__init__(convert_charrefs=True)
         self.rows = []        # (row class, [cell texts], [cell classes])
+        self.summary = []     # the cell texts of the summary row
         self.links = []
         self.scripts = 0
         self.pre = None
@@ -276,7 +277,9 @@ class PageDom(html.parser.HTMLParser):
             self._row[1].append("".join(self._cell).strip())
             self._cell = None
         elif tag == "tr" and self._row is not None:
-            if self._row[1]:
+            if self._row[0] == "summary":
+                self.summary = self._row[1]
+            elif self._row[1]:
                 self.rows.append(self._row)
             self._row = None
         elif tag == "pre":

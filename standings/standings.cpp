@@ -815,6 +815,14 @@ int run()
     const std::string own_path =
         std::string(qor_ownname ? qor_ownname : "") + "/" + std::to_string(number);
     page.link_target = own_path.c_str();
+    // the pages are HTML5 documents titled with the contest's name, showing the moment
+    // they describe; the source page links back to the table of the same view
+    const std::string table_link = own_path + (jury ? "?view=jury" : "");
+    page_frame frame;
+    frame.title = c->name;
+    frame.updated = clock.now;
+    frame.table_link = table_link.c_str();
+    page.frame = &frame;
 
     char probe[2];
     if (getcgikey(probe, params, n_params, "submit") == 0)

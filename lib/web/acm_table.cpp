@@ -126,6 +126,7 @@ int acm_print_user(contest *c, int user_index)
 
 int acm_close_printout()
 {
+    print_summary_row(2, false);
     std::puts("</table>");
     return 0;
 }

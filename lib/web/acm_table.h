@@ -34,5 +34,9 @@ int acm_print_header(contest *c);
 // Returns 0; -1 with nothing printed when user_index is not a user of c.
 int acm_print_user(contest *c, int user_index);
 
-// Prints the line "</table>". Returns 0.
+// Prints the line "</table>"; on a standings page with a frame
+// (print_standings_page, web/page_request.h) the summary row first: per problem the
+// teams that solved it and that tried it ("S / T") and the time of the first
+// solution (hh:mm), from the counted runs only (runs in the freeze count for
+// nothing), under empty cells of the totals. Returns 0.
 int acm_close_printout();

@@ -178,6 +178,7 @@ int cpr_print_user(contest *c, int user_index)
 
 int cpr_close_printout()
 {
+    print_summary_row(1, false);
     std::puts("</table>");
     return 0;
 }

@@ -30,5 +30,7 @@ int cpr_print_header(contest *c);
 // Returns 0; -1 with nothing printed when user_index is not a user of c.
 int cpr_print_user(contest *c, int user_index);
 
-// Prints the line "</table>". Returns 0.
+// Prints the line "</table>"; on a standings page with a frame the summary row
+// first, as acm_close_printout (web/acm_table.h) prints it, under one empty cell of
+// the total. Returns 0.
 int cpr_close_printout();

@@ -8,6 +8,7 @@
 #include "web/web_private.h"
 
 #include <cstdio>
+#include <ctime>
 
 const char *qor_page_notice = nullptr;
 
@@ -61,6 +62,69 @@ const page_request *put_page_request_in_force(const page_request *r)
     return before;
 }
 
+const page_frame *page_frame_in_force()
+{
+    return in_force ? in_force->frame : nullptr;
+}
+
+namespace
+{
+
+// What the frame's texts escape: those of the tables' names ('&' stays).
+const char frame_escaped[] = "<>\"";
+
+// Prints the open body of a page and the notice of the request in force.
+void print_body_start()
+{
+    std::printf("</head>\n<body>\n");
+    const char *const notice = page_notice();
+    if (notice && *notice)
+        std::printf("%s\n", notice);
+}
+
+} // namespace
+
+void print_page_head(const char *title_prefix)
+{
+    const page_frame *const frame = page_frame_in_force();
+    if (!frame) {
+        print_html_header();
+        return;
+    }
+    start_html_output();
+    std::fputs("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+               "<title>",
+               stdout);
+    if (title_prefix)
+        print_escaped(title_prefix, frame_escaped);
+    if (frame->title && *frame->title)
+        print_escaped(frame->title, frame_escaped);
+    else
+        std::fputs("Standings", stdout);
+    std::fputs("</title>\n<link rel=\"stylesheet\" href=\"", stdout);
+    print_escaped(css_path, frame_escaped);
+    std::fputs("\">\n", stdout);
+    if (frame->head && *frame->head)
+        std::printf("%s\n", frame->head);
+    print_body_start();
+}
+
+void print_updated_line(long long updated)
+{
+    const std::time_t t = static_cast<std::time_t>(updated);
+    std::tm local{};
+    std::tm utc{};
+    char shown[64] = "";
+    char machine[32] = "";
+    if (!localtime_r(&t, &local) || !gmtime_r(&t, &utc))
+        return;
+    std::strftime(shown, sizeof shown, "%Y-%m-%d %H:%M:%S %Z", &local);
+    std::strftime(machine, sizeof machine, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    std::printf("<p class=\"updated\">Last updated: <time datetime=\"%s\">%s</time></p>\n", machine,
+                shown);
+}
+
 int print_html_header()
 {
     start_html_output();
@@ -72,10 +136,7 @@ int print_html_header()
                 "must-revalidate, pre-check=0, post-check=0, max-age=0\"><link "
                 "rel=\"stylesheet\" type=\"text/css\" href=\"%s\">\n",
                 css_path);
-    std::printf("</head>\n<body>\n");
-    const char *const notice = page_notice();
-    if (notice && *notice)
-        std::printf("%s\n", notice);
+    print_body_start();
     return 0;
 }
 

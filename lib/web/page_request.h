@@ -7,11 +7,35 @@
 // qor_ownname stay for the callers that set them: each of those fields left null
 // falls back to its global.
 //
+// A request may also give its pages a frame (page_frame): then they are HTML5
+// documents with a title, a viewport for phones, the contest's name and links, and
+// the standings page carries a summary row, the problems' names and the moment it
+// shows. Without a frame the pages keep the classic head of print_html_header and
+// every byte the printers wrote before.
+//
 // Single-threaded: a request is in force while its printer runs.
 #pragma once
 
 struct contest;
 struct medal_counts;
+
+// The frame of a page (see above). Every text is printed as the tables print names:
+// '<', '>' and '"' as character references, '&' as it stands.
+struct page_frame {
+    // The start of the page's <title>: the standings page's title is this text, the
+    // source page's "Submission N - " and this text; null or empty: "Standings".
+    const char *title = nullptr;
+    // Markup added at the end of the head, after the stylesheet (a script, a meta
+    // element); null: none.
+    const char *head = nullptr;
+    // The moment the standings show (Unix time), shown under the table as "Last
+    // updated: YYYY-MM-DD hh:mm:ss ZONE" in the server's time zone, in a <time>
+    // element with the moment in UTC; negative: no such line.
+    long long updated = -1;
+    // Where the source page links back to: the standings table of the contest;
+    // null: no link.
+    const char *table_link = nullptr;
+};
 
 struct page_request {
     const char *notice;      // markup right after <body>; null: qor_page_notice
@@ -20,14 +44,22 @@ struct page_request {
     // The contest's medal counts (contest/awards.h): the ACM-style tables mark the
     // rows of the medal winners (web/acm_table.h); null: no medals.
     const medal_counts *medals;
+    // The page frame; null: the classic page (see above).
+    const page_frame *frame = nullptr;
 };
 
 // Prints the standings page of c, computed, sorted and placed: the page head
 // (print_html_header), the table through c's three printing slots, and the end of
 // the page, for request r (null: every field null).
+// With a frame: the HTML5 head of the frame instead (doctype, charset, viewport, the
+// title, the stylesheet, the frame's head markup), the table ending with its summary
+// row (web/acm_table.h), a legend of the problems' names, the "Last updated" line,
+// and the same end.
 // Returns 0; -1 when c is null or lacks a printing slot (nothing printed).
 int print_standings_page(contest *c, const page_request *r);
 
 // Prints submission `index` of c as print_submit (web/submit_view.h) does, for
-// request r (null: every field null). Returns what print_submit returns.
+// request r (null: every field null). With a frame the head is the frame's, and the
+// body opens with the contest's name and the link back to its table.
+// Returns what print_submit returns.
 int print_submit_page(contest *c, int index, const page_request *r);

@@ -15,6 +15,7 @@
 #include "ejudge/ej_runlog.h"
 #include "web/cgi_params.h"
 #include "web/html_page.h"
+#include "web/page_request.h"
 #include "web/web_private.h"
 #include "web/web_tables_private.h"
 
@@ -111,6 +112,18 @@ void print_source(gzFile in)
     }
 }
 
+// Prints what opens the source page in a frame: the link back to the contest's
+// table (when the frame gives one) and the contest's name as the table's caption.
+void print_frame_heading(const contest *c, const page_frame &frame)
+{
+    if (frame.table_link) {
+        std::fputs("<p class=\"back\"><a href=\"", stdout);
+        print_markup_text(frame.table_link);
+        std::puts("\">&larr; Standings</a></p>");
+    }
+    print_table_caption(c);
+}
+
 } // namespace
 
 int submit_index_valid(const contest *c, int index)
@@ -138,7 +151,12 @@ int print_submit(contest *c, int index)
         html_out_error("No submission source!");
         return -2;
     }
-    print_html_header();
+    // a run merged from another contest keeps only its number in that contest's archive
+    const int run_number = s.run_id >= 0 ? s.run_id : s.archive_run;
+    const std::string title = "Submit " + std::to_string(run_number) + " - ";
+    print_page_head(title.c_str());
+    if (const page_frame *const frame = page_frame_in_force())
+        print_frame_heading(c, *frame);
     std::puts("<p><center>");
 
     const user &u = *c->user_by_id[s.user_id];
@@ -160,8 +178,7 @@ int print_submit(contest *c, int index)
     std::puts("</select>\n<input type=\"submit\" name=\"Go!\" value=\"Select\">\n</form>\n"
               "</center>\n</p>");
 
-    // a run merged from another contest keeps only its number in that contest's archive
-    std::printf("<p>Submit <b>%d</b> from team <b>", s.run_id >= 0 ? s.run_id : s.archive_run);
+    std::printf("<p>Submit <b>%d</b> from team <b>", run_number);
     print_markup_text(u.name);
     std::fputs("</b> on problem <b>", stdout);
     print_problem_name(prob, prob.short_name);

@@ -27,6 +27,11 @@ int submit_index_valid(const contest *c, int index);
 // when the first cannot be opened.
 // Every byte of the source is shown: '&', '<' and '>' as character references, a
 // zero byte as <span class="nul">\0</span>.
+// When the request in force gives a frame (print_submit_page, web/page_request.h),
+// the page head is the frame's, titled "Submit N - " and the frame's title, and the
+// body opens with the link back to the frame's table and the contest's name
+// (<center><h3>NAME</h3></center>, as the tables' caption); else the head is
+// print_html_header's.
 // Returns 0 when the page was printed; -1 when submit_index_valid() refuses the
 // index (the error page "No such submission!" is printed); -2 when neither file
 // opens (the error page "No submission source!" is printed). Error pages are

@@ -135,6 +135,7 @@ int tsc_print_user(contest *c, int user_index)
 
 int tsc_close_printout()
 {
+    print_summary_row(2, true);
     std::puts("</table>");
     return 0;
 }

@@ -28,5 +28,8 @@ int tsc_print_header(contest *c);
 // Returns 0; -1 with nothing printed when user_index is not a user of c.
 int tsc_print_user(contest *c, int user_index);
 
-// Prints the line "</table>". Returns 0.
+// Prints the line "</table>"; on a standings page with a frame the summary row
+// first, as acm_close_printout (web/acm_table.h) prints it with the first
+// solution's time to the second (hh:mm:ss), under two empty cells of the totals.
+// Returns 0.
 int tsc_close_printout();

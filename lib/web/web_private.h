@@ -70,3 +70,19 @@ const medal_counts *page_medals();
 // Puts r in force for the pages printed from now on (null: none). Returns the
 // request it replaces.
 const page_request *put_page_request_in_force(const page_request *r);
+
+struct page_frame;
+
+// The frame of the request in force; null when there is none or it gives none.
+const page_frame *page_frame_in_force();
+
+// Prints the head of a page for the request in force and opens its body: without a
+// frame what print_html_header prints; with one the HTTP header (start_html_output),
+// the HTML5 head (doctype, charset, viewport, the title: title_prefix, when not null,
+// before the frame's title, the stylesheet css_path, the frame's head markup), <body>
+// and the notice. Texts are escaped as the tables escape names.
+void print_page_head(const char *title_prefix);
+
+// Prints the frame's "Last updated" line for the moment `updated` (Unix time):
+// <p class="updated">Last updated: <time datetime="UTC">LOCAL ZONE</time></p>.
+void print_updated_line(long long updated);

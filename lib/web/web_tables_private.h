@@ -239,3 +239,68 @@ inline void append_cell_time_seconds(page_text &out, int t)
     page_put_int02(out, t % 60);
     append_literal(out, "</font>");
 }
+
+// The contest whose standings page print_standings_page is printing with a frame: its
+// table ends with the summary row. Null otherwise (a table printed on its own, or a
+// page without a frame).
+const contest *summary_contest();
+
+// What the summary row says of one problem. Only the counted runs make it, as they
+// make the cells: runs held back by the freeze count for nothing, so that a run the
+// public may not see cannot change it.
+struct problem_summary {
+    int tried;  // teams with a counted run on it
+    int solved; // teams that solved it
+    int first;  // the earliest time of a solution among them; -1 none
+};
+
+// The summary of problem index i over the users of c.
+inline problem_summary summarize_problem(const contest *c, int i)
+{
+    problem_summary s{0, 0, -1};
+    for (int k = 0; k < c->user_count && k < MAX_USERS; ++k) {
+        const user &u = c->user_table[k];
+        if (u.attempts[i] <= 0)
+            continue;
+        s.tried++;
+        if (!(u.pflags[i] & pf_solved))
+            continue;
+        s.solved++;
+        if (s.first < 0 || u.time[i] < s.first)
+            s.first = u.time[i];
+    }
+    return s;
+}
+
+// Prints the summary row of the table of summary_contest(), when there is one: a
+// <tfoot> row of class "summary" with an empty place cell, the label cell, and for
+// each problem "SOLVED / TRIED" with the first solution's time under it as the cells
+// show times (hours and minutes, or to the second when `seconds`), then `trailing`
+// empty cells under the table's totals.
+inline void print_summary_row(int trailing, bool seconds)
+{
+    const contest *const c = summary_contest();
+    if (!c)
+        return;
+    page_text &row = start_row();
+    append_literal(row, "<tfoot><tr class=\"summary\"><td class=\"stnd\"></td>"
+                        "<td class=\"stnd\">Solved / tried<br><font size=1>First solved"
+                        "</font></td>");
+    const int n_problems = shown_problems(c);
+    for (int i = 0; i < n_problems; ++i) {
+        const problem_summary s = summarize_problem(c, i);
+        append_literal(row, "<td class=\"stnd\"><center>");
+        page_put_int(row, s.solved);
+        append_literal(row, " / ");
+        page_put_int(row, s.tried);
+        if (s.first >= 0 && seconds)
+            append_cell_time_seconds(row, s.first);
+        else if (s.first >= 0)
+            append_cell_time(row, s.first);
+        append_literal(row, "</center></td>");
+    }
+    for (int i = 0; i < trailing; ++i)
+        append_literal(row, "<td class=\"stnd\"></td>");
+    append_literal(row, "</tr></tfoot>\n");
+    write_row(row);
+}

@@ -31,6 +31,7 @@
 #include "web/contest_type.h"
 #include "web/html_page.h"
 #include "web/json_board.h"
+#include "web/page_request.h"
 
 #include <nlohmann/json.hpp>
 
@@ -129,7 +130,9 @@ std::string markup_of(const std::string &page)
     return out;
 }
 
-// The standings table: page head, header, one row per user, closer.
+// The standings table: page head, header, one row per user, closer; then the page
+// in the standings program's frame, titled with the contest's name (its summary row
+// and its legend of the problems' names).
 std::string table_of(contest *c)
 {
     return printed([c] {
@@ -138,6 +141,12 @@ std::string table_of(contest *c)
         for (int i = 0; i < c->user_count; ++i)
             c->print_user(c, i);
         c->close_printout();
+        page_frame frame;
+        frame.title = c->name;
+        frame.updated = 0;
+        page_request framed{};
+        framed.frame = &frame;
+        FUZZ_CHECK(print_standings_page(c, &framed) == 0);
     });
 }
 

@@ -20,7 +20,14 @@ shipped file names under the scratch root. Then it checks:
     credentials, the runs in the freeze for a judge, 403 for a contestant, and the
     zip archive of a source fetched from its file reference,
   - the standings and a submission as headless Chromium builds them (rows,
-    places, classes, links, the source text), and writes screenshots,
+    places, classes, links, the source text, the summary row), and writes
+    screenshots at desktop and at phone width,
+  - the page frame as Chromium lays it out at 1000 and at 390 pixels wide, measured
+    by a probe page of the document root that loads a page in a frame: the HTML5
+    doctype, the title and the viewport, the table inside the window, its header
+    row and team column sticky and still in view once the table has scrolled to
+    its far corner, links that look like links, the summary row, the legend and
+    the "Last updated" line,
   - that the program wrote no sanitizer report on its error stream.
 
 usage: standings_e2e.py --program FILE --source-dir DIR [--screenshots DIR]
@@ -33,6 +40,7 @@ import atexit
 import base64
 import gzip
 import hashlib
+import html
 import html.parser
 import io
 import json
@@ -245,6 +253,7 @@ class PageDom(html.parser.HTMLParser):
     def __init__(self):
         super().__init__(convert_charrefs=True)
         self.rows = []        # (row class, [cell texts], [cell classes])
+        self.summary = []     # the cell texts of the summary row
         self.links = []
         self.scripts = 0
         self.pre = None
@@ -283,7 +292,9 @@ class PageDom(html.parser.HTMLParser):
             self._row[1].append("".join(self._cell).strip())
             self._cell = None
         elif tag == "tr" and self._row is not None:
-            if self._row[1]:
+            if self._row[0] == "summary":
+                self.summary = self._row[1]
+            elif self._row[1]:
                 self.rows.append(self._row)
             self._row = None
         elif tag == "pre":
@@ -313,7 +324,10 @@ def http_checks(curl_path, base, scratch):
     # (what, path, expected status, texts the body must hold)
     cases = [
         ("default contest: CPR table", "/cgi-bin/standings", 200,
-         ["<center><h3>Spring Cup &amp; Friends</h3></center>",
+         ["<!DOCTYPE html>\n<html lang=\"en\">", "<title>Spring Cup &amp; Friends</title>",
+          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">",
+          "<p class=\"updated\">Last updated: <time datetime=",
+          "<center><h3>Spring Cup &amp; Friends</h3></center>",
           "<center>Finished after <b>05:00:00</b></center>", "<table class=\"standings\">",
           "<td class=\"stnd\">Gamma &lt;Rays&gt;</td>"]),
         ("TSC table by parameter", "/cgi-bin/standings?contest=2", 200,
@@ -322,7 +336,9 @@ def http_checks(curl_path, base, scratch):
         ("TSC table by path", "/cgi-bin/standings/2", 200,
          ["<p><center>Next elimination in <b>2523</b> seconds</center></p>"]),
         ("plain source", "/cgi-bin/standings/1?submit=3", 200,
-         ["<p>Submit <b>2</b> from team <b>Beta &amp; Co</b> on problem <b>A</b> "
+         ["<title>Submit 2 - Spring Cup &amp; Friends</title>",
+          "<p class=\"back\"><a href=\"/cgi-bin/standings/1\">&larr; Standings</a></p>\n"
+          "<center><h3>Spring Cup &amp; Friends</h3></center>","<p>Submit <b>2</b> from team <b>Beta &amp; Co</b> on problem <b>A</b> "
           "(<b>Sum of two</b>). Result <b>OK</b>",
           "<option value=\"1\">WA test 3 at 0:15:0",
           "&amp;a, &amp;b) == 2 &amp;&amp; a &lt; b)"]),
@@ -468,6 +484,136 @@ def jury_api_checks(curl_path, base, scratch):
                   f"jury's API: the zip holds the run's source (got {z.namelist()})")
     except (OSError, zipfile.BadZipFile) as e:
         check(False, f"jury's API: the file reference answers a zip ({e})")
+# The probe page, "probe.html#W,H@PATH": loads PATH in a frame W by H pixels (a
+# desktop Chromium lays out no window narrower than 500 pixels, a frame it does; and a
+# short frame makes a short table scroll too), scrolls the table to its far corner and
+# writes what it measured as JSON into <pre id="result">.
+PROBE_PAGE = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><style>
+html, body { margin: 0; } iframe { display: block; border: 0; }
+</style></head><body><iframe id="page"></iframe><pre id="result">not loaded</pre>
+<script>
+const [size, url] = location.hash.slice(1).split("@");
+const frame = document.getElementById("page");
+frame.style.width = size.split(",")[0] + "px";
+frame.style.height = size.split(",")[1] + "px";
+frame.onload = () => {
+  const d = frame.contentDocument, w = frame.contentWindow, r = {};
+  const box = (e) => e.getBoundingClientRect();
+  r.doctype = d.doctype ? d.doctype.name : null;
+  r.title = d.title;
+  r.viewport = !!d.querySelector('meta[name="viewport"][content*="width=device-width"]');
+  r.view_width = w.innerWidth;
+  r.page_width = d.documentElement.scrollWidth;
+  const t = d.querySelector("table.standings");
+  if (t) {
+    const head = t.querySelector("tr th:nth-child(3)"), team = t.querySelector("tr th:nth-child(2)");
+    const cell = t.querySelector("tr.stnd td:nth-child(2), tr.stand01 td:nth-child(2), " +
+                                 "tr.danger td:nth-child(2), tr.banned td:nth-child(2)");
+    r.table_left = box(t).left;
+    r.table_right = box(t).right;
+    r.head_position = w.getComputedStyle(head).position;
+    r.team_position = w.getComputedStyle(cell).position;
+    r.scrolls_x = t.scrollWidth > t.clientWidth;
+    r.scrolls_y = t.scrollHeight > t.clientHeight;
+    t.scrollLeft = t.scrollWidth;
+    t.scrollTop = t.scrollHeight;
+    r.scrolled = [t.scrollLeft, t.scrollTop];
+    // once scrolled to the far corner: the header row at the top of the table's box,
+    // the team column at its left, both inside the window
+    r.head_top = Math.round(box(head).top - box(t).top - t.clientTop);
+    r.team_left = Math.round(box(team).left - box(t).left - t.clientLeft);
+    r.team_visible = box(team).right <= w.innerWidth && box(team).left >= 0;
+    r.summary = [...t.querySelectorAll("tfoot tr.summary td")].map((c) => c.textContent);
+  }
+  const a = d.querySelector("table.standings td a, p.back a");
+  if (a) {
+    const style = w.getComputedStyle(a);
+    r.link_decoration = style.textDecorationLine;
+    r.link_color = style.color;
+    r.text_color = w.getComputedStyle(d.body).color;
+  }
+  r.legend = [...d.querySelectorAll("dl.problems dt")].map((e) => e.textContent);
+  r.updated = d.querySelector("p.updated time") ? d.querySelector("p.updated time").dateTime : null;
+  r.back = d.querySelector("p.back a") ? d.querySelector("p.back a").getAttribute("href") : null;
+  r.external = [...d.querySelectorAll("script[src], link[href], img[src]")]
+    .map((e) => e.getAttribute("src") || e.getAttribute("href"))
+    .filter((u) => /^[a-z]+:|^\\/\\//i.test(u));
+  document.getElementById("result").textContent = JSON.stringify(r);
+};
+frame.src = url;
+</script></body></html>
+"""
+
+# The phone page, "phone.html#PATH": PATH in a frame 390 pixels wide, for the
+# screenshots at phone width.
+PHONE_PAGE = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><style>
+html, body { margin: 0; } iframe { display: block; border: 0; width: 390px; height: 100vh; }
+</style></head><body><iframe id="page"></iframe>
+<script>document.getElementById("page").src = location.hash.slice(1);</script></body></html>
+"""
+
+
+def probe(browser, profile, base, path, width, height):
+    """What the probe page measured of path in a frame width by height pixels, or None."""
+    out = chromium(browser, profile, "%s/probe.html#%d,%d@%s" % (base, width, height, path),
+                   "--dump-dom", "--virtual-time-budget=15000",
+                   "--window-size=%d,%d" % (max(width, 500), height + 200), "--hide-scrollbars")
+    m = re.search(r'<pre id="result">(.*?)</pre>', out or "", re.S)
+    if not m:
+        return None
+    try:
+        return json.loads(html.unescape(m.group(1)))
+    except ValueError:
+        return None
+
+
+def layout_checks(browser, profile, base):
+    # (what, page, table scrolls sideways at phone width)
+    for width, height in [(1000, 150), (390, 150)]:
+        for what, path in [("ICPC", "/cgi-bin/standings/21"), ("CPR", "/cgi-bin/standings"),
+                           ("TSC", "/cgi-bin/standings?contest=2")]:
+            at = f"{what} at {width} px"
+            r = probe(browser, profile, base, path, width, height)
+            if not check(r is not None and "table_right" in r, f"{at}: the probe measured "
+                         f"the page (got {r})"):
+                continue
+            check(r["doctype"] == "html" and r["viewport"] and r["title"],
+                  f"{at}: HTML5 doctype, viewport and title {r['title']!r}")
+            check(r["page_width"] <= r["view_width"],
+                  f"{at}: the page is no wider than the window "
+                  f"({r['page_width']} of {r['view_width']})")
+            check(r["table_left"] >= 0 and r["table_right"] <= r["view_width"],
+                  f"{at}: the table fits the window ({r['table_left']} to {r['table_right']})")
+            check(r["head_position"] == "sticky" and r["team_position"] == "sticky",
+                  f"{at}: header row and team column are sticky "
+                  f"({r['head_position']}, {r['team_position']})")
+            check(r["scrolls_y"] and r["scrolled"][1] > 0 and r["head_top"] == 0,
+                  f"{at}: scrolled down {r['scrolled'][1]} px, the header row stays at the top "
+                  f"({r['head_top']})")
+            if r["scrolls_x"]:
+                check(r["scrolled"][0] > 0 and r["team_left"] == 0 and r["team_visible"],
+                      f"{at}: scrolled right {r['scrolled'][0]} px, the team column stays at "
+                      f"the left ({r['team_left']})")
+            check(width > 400 or r["scrolls_x"], f"{at}: the table scrolls sideways in its box")
+            check(len(r["summary"]) > 3 and r["summary"][1].startswith("Solved / tried"),
+                  f"{at}: summary row under the table")
+            check(r["legend"] and r["updated"], f"{at}: legend {r['legend']} and the moment "
+                  f"{r['updated']}")
+            check(r["external"] == [], f"{at}: nothing loaded from elsewhere ({r['external']})")
+            if what == "CPR":
+                check(r.get("link_decoration") == "underline"
+                      and r.get("link_color") != r.get("text_color"),
+                      f"{at}: source links look like links ({r.get('link_decoration')}, "
+                      f"{r.get('link_color')})")
+    r = probe(browser, profile, base, "/cgi-bin/standings/1?submit=3", 390, 600)
+    check(r is not None and r.get("back") == "/cgi-bin/standings/1"
+          and r.get("title") == "Submit 2 - Spring Cup & Friends"
+          and r.get("link_decoration") == "underline",
+          f"source page at 390 px: title, and a link back that looks like one (got {r})")
+    check(r is not None and r.get("page_width", 1e9) <= r.get("view_width", 0),
+          "source page at 390 px: no wider than the window")
 
 
 def browser_checks(browser, profile, base, source_dir, shots):
@@ -518,15 +664,22 @@ def browser_checks(browser, profile, base, source_dir, shots):
           "ICPC: one first solution per problem")
 
     os.makedirs(shots, exist_ok=True)
-    for name, path, size in [("icpc-standings.png", "/cgi-bin/standings/21", "1000,300"),
-                             ("cpr-standings.png", "/cgi-bin/standings", "1000,400"),
-                             ("tsc-standings.png", "/cgi-bin/standings?contest=2", "1000,460"),
-                             ("submission.png", "/cgi-bin/standings/1?submit=3", "1000,420")]:
+    for name, path, size in [("icpc-standings.png", "/cgi-bin/standings/21", "1000,420"),
+                             ("cpr-standings.png", "/cgi-bin/standings", "1000,520"),
+                             ("tsc-standings.png", "/cgi-bin/standings?contest=2", "1000,600"),
+                             ("submission.png", "/cgi-bin/standings/1?submit=3", "1000,480"),
+                             ("icpc-standings-phone.png", "/cgi-bin/standings/21", "390,640"),
+                             ("cpr-standings-phone.png", "/cgi-bin/standings", "390,640"),
+                             ("submission-phone.png", "/cgi-bin/standings/1?submit=3",
+                              "390,640")]:
         target = os.path.join(shots, name)
         if os.path.exists(target):
             os.remove(target)
-        chromium(browser, profile, base + path, "--screenshot=" + target, "--window-size=" + size,
-                 "--hide-scrollbars")
+        url = base + path
+        if size.startswith("390,"):
+            url = base + "/phone.html#" + path
+        chromium(browser, profile, url, "--screenshot=" + target, "--window-size=" + size,
+                 "--hide-scrollbars", "--virtual-time-budget=15000")
         check(png_file(target), "screenshot " + target)
 
 
@@ -580,6 +733,8 @@ def main():
                 os.path.join(fake_root, "usr/share/qor"))
     docroot = os.path.join(scratch, "www")
     os.makedirs(docroot)
+    write(os.path.join(docroot, "probe.html"), PROBE_PAGE)
+    write(os.path.join(docroot, "phone.html"), PHONE_PAGE)
     shipped = os.path.join(os.path.abspath(args.source_dir), "standings/lighttpd-standings.conf")
 
     env = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=1"),
@@ -622,6 +777,7 @@ def main():
     jury_api_checks(curl_path, base, scratch)
     browser_checks(browser, os.path.join(scratch, "chromium"), base, fixture,
                    args.screenshots or os.path.join(scratch, "screenshots"))
+    layout_checks(browser, os.path.join(scratch, "chromium"), base)
     server.stop()
 
     cgi_errors = read(os.path.join(scratch, "cgi-stderr.log"))

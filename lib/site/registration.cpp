@@ -83,6 +83,25 @@ fault at_file(int code, const std::string &file, const std::string &what)
     return fault{code, file + ": " + what};
 }
 
+// A value of a file as a message shows it: in double quotes, each control byte made '?',
+// and cut after at most 60 bytes at the start of a character ("..." then), so the message
+// stays one short line.
+std::string shown_value(const std::string &value)
+{
+    size_t end = value.size();
+    if (end > 60) {
+        end = 60;
+        while (end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80)
+            --end; // not inside a character
+    }
+    std::string shown = "\"";
+    for (size_t k = 0; k < end; ++k) {
+        const unsigned char ch = static_cast<unsigned char>(value[k]);
+        shown += ch < 0x20 || ch == 0x7f ? '?' : value[k];
+    }
+    return shown + (end < value.size() ? "...\"" : "\"");
+}
+
 bool id_char(char ch)
 {
     return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
@@ -321,7 +340,7 @@ struct json_entry {
         if (!text(key, required, 1000, out, f))
             return false;
         if ((required || !out->empty()) && !usable_id(*out)) {
-            *f = bad(key, std::string("\"") + key + "\" \"" + *out + "\" is not an id");
+            *f = bad(key, std::string("\"") + key + "\" " + shown_value(*out) + " is not an id");
             return false;
         }
         return true;
@@ -398,15 +417,15 @@ bool read_json_organizations(const std::string &path, draft *d, std::map<std::st
         draft_organization o;
         if (!e.id("id", true, &o.id, f) || !e.text("name", true, REG_NAME_SIZE, &o.name, f) ||
             !e.text("formal_name", false, REG_FORMAL_NAME_SIZE, &o.formal_name, f) ||
-            !e.text("country", false, REG_COUNTRY_SIZE + 100, &o.country, f))
+            !e.text("country", false, 1000, &o.country, f))
             return false;
         if (!o.country.empty() && !usable_country(o.country)) {
-            *f =
-                e.bad("country", "country \"" + o.country + "\" is not an ISO 3166-1 alpha-3 code");
+            *f = e.bad("country",
+                       "country " + shown_value(o.country) + " is not an ISO 3166-1 alpha-3 code");
             return false;
         }
         if (!index->emplace(o.id, static_cast<int>(d->organizations.size())).second) {
-            *f = e.bad("id", "organization \"" + o.id + "\" given twice");
+            *f = e.bad("id", "organization " + shown_value(o.id) + " given twice");
             return false;
         }
         d->organizations.push_back(o);
@@ -432,7 +451,7 @@ bool read_json_groups(const std::string &path, draft *d, std::map<std::string, i
             !e.flag("hidden", &g.hidden, f))
             return false;
         if (!index->emplace(g.id, static_cast<int>(d->groups.size())).second) {
-            *f = e.bad("id", "group \"" + g.id + "\" given twice");
+            *f = e.bad("id", "group " + shown_value(g.id) + " given twice");
             return false;
         }
         d->groups.push_back(g);
@@ -471,13 +490,13 @@ bool read_json_teams(const std::string &path, const std::string &text,
             return false;
         t.name = display.empty() ? name : display;
         if (!ids.insert(id).second) {
-            *f = e.bad("id", "team \"" + id + "\" given twice");
+            *f = e.bad("id", "team " + shown_value(id) + " given twice");
             return false;
         }
         if (!organization.empty()) {
             const auto it = organizations.find(organization);
             if (it == organizations.end()) {
-                *f = e.bad("organization_id", "unknown organization \"" + organization + "\"");
+                *f = e.bad("organization_id", "unknown organization " + shown_value(organization));
                 return false;
             }
             t.organization = it->second;
@@ -495,7 +514,7 @@ bool read_json_teams(const std::string &path, const std::string &text,
                 }
                 const auto it = groups.find(g.get<std::string>());
                 if (it == groups.end()) {
-                    *f = e.bad("group_ids", "unknown group \"" + g.get<std::string>() + "\"");
+                    *f = e.bad("group_ids", "unknown group " + shown_value(g.get<std::string>()));
                     return false;
                 }
                 if (std::find(t.groups.begin(), t.groups.end(), it->second) == t.groups.end())
@@ -706,9 +725,9 @@ bool read_csv_form(const std::string &path, const std::string &text, draft *d, f
         t.name = r.fields[1];
         t.user_id = user_id_of(user);
         if (!user.empty() && t.user_id < 0)
-            return bad("user_id \"" + user + "\" is not a user id");
+            return bad("user_id " + shown_value(user) + " is not a user id");
         if (!country.empty() && !usable_country(country))
-            return bad("country \"" + country + "\" is not an ISO 3166-1 alpha-3 code");
+            return bad("country " + shown_value(country) + " is not an ISO 3166-1 alpha-3 code");
         t.country = country;
         if (organization.empty() && !formal.empty())
             return bad("organization_formal_name without an organization");
@@ -717,17 +736,18 @@ bool read_csv_form(const std::string &path, const std::string &text, draft *d, f
             if (known != organizations.end()) {
                 const draft_organization &o = d->organizations[static_cast<size_t>(known->second)];
                 if (o.formal_name != formal || o.country != country)
-                    return bad("organization \"" + organization +
-                               "\" given before with another formal name or country");
+                    return bad("organization " + shown_value(organization) +
+                               " given before with another formal name or country");
                 t.organization = known->second;
             } else {
                 draft_organization o{organization_id_of(organization), organization, formal,
                                      country};
                 const auto taken = organization_ids.find(o.id);
                 if (taken != organization_ids.end())
-                    return bad("organization \"" + organization + "\" takes the id \"" + o.id +
-                               "\" of organization \"" +
-                               d->organizations[static_cast<size_t>(taken->second)].name + "\"");
+                    return bad(
+                        "organization " + shown_value(organization) + " takes the id " +
+                        shown_value(o.id) + " of organization " +
+                        shown_value(d->organizations[static_cast<size_t>(taken->second)].name));
                 t.organization = static_cast<int>(d->organizations.size());
                 organizations.emplace(organization, t.organization);
                 organization_ids.emplace(o.id, t.organization);
@@ -746,7 +766,7 @@ bool read_csv_form(const std::string &path, const std::string &text, draft *d, f
             if (g.empty())
                 continue;
             if (!usable_id(g))
-                return bad("group \"" + g + "\" is not an id");
+                return bad("group " + shown_value(g) + " is not an id");
             auto it = groups.find(g);
             if (it == groups.end()) {
                 it = groups.emplace(g, static_cast<int>(d->groups.size())).first;
@@ -760,7 +780,7 @@ bool read_csv_form(const std::string &path, const std::string &text, draft *d, f
         if (with_hidden) {
             const std::string &hidden = r.fields[6];
             if (hidden != "" && hidden != "0" && hidden != "1")
-                return bad("hidden \"" + hidden + "\" is not 0 or 1");
+                return bad("hidden " + shown_value(hidden) + " is not 0 or 1");
             t.hidden = hidden == "1";
         }
         if (t.user_id < 0)

@@ -6,9 +6,9 @@
 // one of two forms:
 //   - teams.json, with organizations.json and groups.json beside it when its teams name
 //     any, in the shapes of the contest package (ICPC Contest API 2023-06): arrays of
-//     team, organization and group objects. A team's id is its ejudge user id; its
-//     display_name, when given, is its name; a group may carry "hidden": true. Other
-//     properties are passed over;
+//     team, organization and group objects. A team's id is its ejudge user id (an id
+//     string, or a JSON number as some exports write it); its display_name, when given,
+//     is its name; a group may carry "hidden": true. Other properties are passed over;
 //   - one teams.csv as a spreadsheet exports it, starting with the header line
 //       user_id,team_name,organization,organization_formal_name,country,groups
 //     or that header followed by ",hidden". Fields may be quoted ("" for a quote inside);
@@ -94,7 +94,8 @@ enum {
     REGISTRATION_UNREADABLE = -2, // a file cannot be read, or the folder holds neither
                                   // form or both
     REGISTRATION_MALFORMED = -3,  // a file is not of its form, or an entry is not usable
-    REGISTRATION_TOO_LARGE = -4,  // more teams, organizations or groups than a record holds
+    REGISTRATION_TOO_LARGE = -4,  // more teams, organizations or groups than a record holds,
+                                  // or a file larger than 16 MiB
     REGISTRATION_NO_MEMORY = -5
 };
 
@@ -190,8 +191,8 @@ int registration_award_room(const registration *r, int *max_groups, int *max_tea
 // names the group's id and name (pointing into r) and the user ids of its teams that are
 // users of c, written into team_ids. With with_hidden 0 a hidden group is left out and
 // so are hidden teams. The groups stay valid while r does.
-// Returns the number of groups written; -1 when r, c or groups is null while room is
-// above 0, team_ids is null while team_room is above 0, or the room is too small
+// Returns the number of groups written; -1 when r or c is null, groups is null while room
+// is above 0, team_ids is null while team_room is above 0, or the room is too small
 // (registration_award_room gives enough).
 int registration_award_groups(const registration *r, const contest *c, int with_hidden,
                               award_group *groups, int room, int *team_ids, int team_room);

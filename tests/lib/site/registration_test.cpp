@@ -432,7 +432,7 @@ TEST_F(Registration, FilesThatCannotBeRead)
     EXPECT_EQ("<dir>/groups.json: cannot be read", message_);
 }
 
-TEST_F(Registration, TooManyTeams)
+TEST_F(Registration, TooLarge)
 {
     std::string text = header;
     for (int id = 1; id <= MAX_REG_TEAMS + 1; id++)
@@ -440,6 +440,13 @@ TEST_F(Registration, TooManyTeams)
     EXPECT_EQ(REGISTRATION_TOO_LARGE, read(folder({{"teams.csv", text}})));
     EXPECT_EQ("<dir>: more than 10000 teams", message_);
     EXPECT_EQ(nullptr, r_);
+
+    std::string large = header;
+    large.resize(16 * 1024 * 1024 + 1, '\n');
+    EXPECT_EQ(REGISTRATION_TOO_LARGE, read(folder({{"teams.csv", large}})));
+    EXPECT_EQ("<dir>/teams.csv: larger than 16 MiB", message_);
+    large.pop_back(); // 16 MiB of blank lines after the header is no registration to refuse
+    EXPECT_EQ(REGISTRATION_READ, read(folder({{"teams.csv", large}}))) << message_;
 }
 
 TEST_F(Registration, ArgumentsItCannotTake)

@@ -49,6 +49,8 @@ namespace
 // entries, so a program that never reads the file builds no strings.
 std::vector<std::string> cnf_merge;
 bool cnf_has_merge[MAX_CNF_CONTESTS];
+// The registration attribute of each entry read so far; "" when absent or empty.
+std::vector<std::string> cnf_registration;
 
 enum { ATTR_SIZE = 1000 };
 
@@ -95,6 +97,9 @@ void read_contest()
     if (cnf_merge.size() <= static_cast<size_t>(n_contests))
         cnf_merge.resize(static_cast<size_t>(n_contests) + 1);
     cnf_merge[n_contests] = cnf_has_merge[n_contests] ? text : "";
+    if (cnf_registration.size() <= static_cast<size_t>(n_contests))
+        cnf_registration.resize(static_cast<size_t>(n_contests) + 1);
+    cnf_registration[n_contests] = get_attr_value("registration", text, sizeof text) ? text : "";
     e.medals = medal_counts{};
     attr_int("gold", &e.medals.gold);
     attr_int("silver", &e.medals.silver);
@@ -221,4 +226,24 @@ int seek_contest_merge(const int contest_id, int *ids, const int capacity)
         if (list[pos++] != ',')
             return -1;
     }
+}
+
+int seek_contest_registration(const int contest_id, char *path, const int size)
+{
+    if (!path || size < 1)
+        return -1;
+    path[0] = '\0';
+    const int n = n_contests < MAX_CNF_CONTESTS ? n_contests : MAX_CNF_CONTESTS;
+    for (int i = 0; i < n; ++i) {
+        if (cnf_contests[i].id != contest_id)
+            continue;
+        if (static_cast<size_t>(i) >= cnf_registration.size())
+            return 0; // an entry not read from a file has no attribute
+        const std::string &folder = cnf_registration[i];
+        if (folder.size() >= static_cast<size_t>(size))
+            return -1;
+        copy_field(path, static_cast<size_t>(size), folder.c_str());
+        return folder.empty() ? 0 : 1;
+    }
+    return 0;
 }

@@ -16,10 +16,13 @@
 //   <contest id="14" scoring="icpc"/>
 //   <contest id="21" scoring="icpc" gold="4" silver="4" bronze="4"/>
 //   <contest id="90" scoring="icpc" merge="21,22,23"/>
+//   <contest id="21" scoring="icpc" registration="/srv/contest21/registration"/>
 //
 // A contest with a merge list is a combined one: the listed ejudge contests, the
 // later ones merged into the first (contest/contest_merge.h). A contest's gold,
-// silver and bronze attributes are its medal counts (contest/awards.h).
+// silver and bronze attributes are its medal counts (contest/awards.h). A contest's
+// registration attribute names the folder of its registration data: the teams'
+// organizations, countries and groups (site/registration.h).
 //
 // Which file is read: qor_config_path when a program set it, else the value of
 // the environment variable QOR_LIB_CONFIG when set and not empty (a web server
@@ -98,3 +101,10 @@ int seek_contest_medals(int contest_id, medal_counts *m);
 // so, names a contest twice, or holds more than capacity numbers (ids then
 // unspecified).
 int seek_contest_merge(int contest_id, int *ids, int capacity);
+
+// Copies the registration attribute (the folder of site/registration.h) of the first entry of
+// cnf_contests with this id into path: at most size - 1 bytes, then a zero byte.
+// Returns 1 when the entry has a registration attribute that is not empty; 0 when it has none,
+// an empty one, or no entry has the id (path ""); -1 when path is null or size is below 1, or
+// when the folder's name does not fit in size bytes (path "" when size is 1 or more).
+int seek_contest_registration(int contest_id, char *path, int size);

@@ -243,6 +243,45 @@ TEST_F(SiteConfig, MergeLists)
     EXPECT_EQ(0, seek_contest_merge(10, nullptr, 0));
 }
 
+// A contest's registration folder: the first entry of the id answers, an absent or empty
+// attribute is none, a later reading forgets an earlier one, and a folder that does not fit
+// the caller's room is refused rather than cut.
+TEST_F(SiteConfig, RegistrationFolders)
+{
+    struct registration_case {
+        const char *attribute; // the contest element's registration attribute, null: none
+        int room;
+        int result;
+        const char *path;
+    };
+    const registration_case cases[] = {
+        {nullptr, 100, 0, ""},
+        {"", 100, 0, ""},
+        {"/srv/contest21/registration", 100, 1, "/srv/contest21/registration"},
+        {"reg", 4, 1, "reg"},
+        {"reg", 3, -1, ""},
+        {"reg", 1, -1, ""},
+    };
+    for (const registration_case &t : cases) {
+        SCOPED_TRACE(t.attribute ? t.attribute : "(none)");
+        std::string text = "<contest id=\"9\" scoring=\"icpc\"";
+        if (t.attribute)
+            text += std::string(" registration=\"") + t.attribute + "\"";
+        text += "/>\n<contest id=\"9\" scoring=\"acm\" registration=\"/second\"/>\n";
+        copy_field(qor_config_path, write_scratch("registration.xml", text).c_str());
+        ASSERT_EQ(0, parse_xml_config());
+        char path[100] = "unchanged";
+        EXPECT_EQ(t.result, seek_contest_registration(9, path, t.room));
+        EXPECT_STREQ(t.path, path);
+    }
+    char path[8] = "x";
+    EXPECT_EQ(0, seek_contest_registration(10, path, sizeof path));
+    EXPECT_STREQ("", path);
+    EXPECT_EQ(-1, seek_contest_registration(9, nullptr, 8));
+    EXPECT_EQ(-1, seek_contest_registration(9, path, 0));
+    EXPECT_STREQ("", path);
+}
+
 // A contest's medal counts: each attribute read as a number, an absent or unusable
 // one 0; a later reading of the same entry forgets what an earlier one gave.
 TEST_F(SiteConfig, MedalCounts)

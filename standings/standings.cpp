@@ -50,9 +50,10 @@
 //   api/contests/N                   contest N
 //   api/contests/N/E[/ID]            its endpoint E (state, judgement-types,
 //                                    languages, problems, groups, organizations,
-//                                    teams, submissions, judgements, scoreboard),
-//                                    or the object ID of a collection
-// with the freeze kept as the public pages keep it. Only GET is answered (any other
+//                                    teams, submissions, judgements, scoreboard,
+//                                    awards), or the object ID of a collection
+// with the freeze kept as the public pages keep it; the awards go by the contest's
+// medal counts, on the public board. Only GET is answered (any other
 // method gets 405); a failure is a JSON object of its code and message.
 //
 // Every failure ends with an error page and exit status 1; a failure found
@@ -621,11 +622,22 @@ int show_api_contests()
     return 0;
 }
 
-// The answer to an API request on one contest.
-int show_api(contest *c, const contest_clock &k)
+// The answer to an API request on one contest; its awards by medal counts m.
+int show_api(contest *c, const contest_clock &k, const medal_counts &m)
 {
     sort_users(c);
     set_places(c);
+    if (api.endpoint == "awards") {
+        std::string awards;
+        const int found = contest_api_awards(c, &m, api.has_id ? api.id.c_str() : nullptr, &awards);
+        if (found < 0)
+            return fail("500 Internal Server Error", "Cannot compute the awards!");
+        if (found != 0)
+            return fail("404 Not Found", "No such object!");
+        start_http_output("application/json");
+        std::fputs(awards.c_str(), stdout);
+        return 0;
+    }
     if (api.endpoint == "scoreboard") {
         if (api.has_id)
             return fail("404 Not Found", "No such object!");
@@ -713,7 +725,7 @@ int run()
     if (prepared != 0)
         return prepared;
     if (api.active)
-        return show_api(c.get(), clock);
+        return show_api(c.get(), clock, medals);
 
     // links and forms point at the contest's own page, so that a submission opened
     // from a table is one of the same contest

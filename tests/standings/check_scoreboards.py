@@ -222,6 +222,7 @@ API_REQUIRED = {
     "judgements": ["id", "submission_id", "start_time", "start_contest_time"],
     "groups": ["id"],
     "organizations": ["id"],
+    "awards": ["id", "citation", "team_ids"],
     "error": ["code", "message"],
 }
 
@@ -244,6 +245,10 @@ def check_api(name, path, document):
         if isinstance(o, dict) and "id" in o and endpoint != "error":
             check(isinstance(o["id"], str) and ID.match(o["id"]) is not None,
                   "%s: %s id %r an identifier" % (name, endpoint, o.get("id")))
+        if isinstance(o, dict) and endpoint == "awards":
+            teams = o.get("team_ids")
+            check(isinstance(teams, list) and all(isinstance(t, str) for t in teams),
+                  "%s: award %r team_ids a list of ids" % (name, o.get("id")))
 
 
 def api_path(case_dir):

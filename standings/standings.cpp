@@ -50,11 +50,12 @@
 //   api/contests/N                   contest N
 //   api/contests/N/E[/ID]            its endpoint E (state, judgement-types,
 //                                    languages, problems, groups, organizations,
-//                                    teams, submissions, judgements, scoreboard),
-//                                    or the object ID of a collection
+//                                    teams, submissions, judgements, scoreboard,
+//                                    awards), or the object ID of a collection
 //   api/contests/N/event-feed        its event feed (event_stream.h): NDJSON, open
 //                                    until the contest is finalized
-// with the freeze kept as the public pages keep it. Only GET is answered (any other
+// with the freeze kept as the public pages keep it; the awards go by the contest's
+// medal counts, on the public board. Only GET is answered (any other
 // method gets 405); a failure is a JSON object of its code and message.
 //
 // Under <script>/jury/api the same paths answer as the jury's view does: every run
@@ -66,6 +67,10 @@
 //   jury/api/contests/N/submissions/ID/files
 //                                    the zip archive of the run's source
 // and each submission's files name that archive.
+//
+// From a shell, `standings --package DIR N` (or `--runlog FILE`) writes the
+// contest package of a contest into DIR, each file the bytes of the API's answer
+// (standings/package.h).
 //
 // Every failure ends with an error page and exit status 1; a failure found
 // before the page begins also sets the HTTP status of the answer.
@@ -97,6 +102,8 @@
 #include "web/json_board.h"
 #include "web/page_request.h"
 #include "web/submit_view.h"
+
+#include "package.h"
 
 #include <zlib.h>
 
@@ -615,6 +622,22 @@ int merge_list(int number, int *merged)
     return listed;
 }
 
+// Installs scoring system `scoring` on loaded contest c, applies `clock` and runs
+// the passes. Returns 0, or the exit status of a failed request.
+int compute_contest(int scoring, contest *c, const contest_clock *clock)
+{
+    if (set_contest_type(c, scoring) < 0)
+        return fail("500 Internal Server Error", "A problem of this contest has no full score!");
+    contest_apply_clock(c, clock);
+    const scoring_system *const system = scoring_system_of(scoring);
+    if (system && system->place_events)
+        system->place_events(c);
+    sort_submits_by_time(c);
+    calculate_problem_stats(c);
+    set_scores(c);
+    return 0;
+}
+
 // Loads contest `number` into c, the contests of its merge list (listed of merged,
 // see merge_list) when it has one, applies its clock and runs the passes; *clock
 // becomes its clock. Returns 0, or the exit status of a failed request.
@@ -633,16 +656,7 @@ int prepare_contest(int number, int scoring, bool jury, const int *merged, int l
             return loaded;
         *clock = clock_of(c, jury);
     }
-    if (set_contest_type(c, scoring) < 0)
-        return fail("500 Internal Server Error", "A problem of this contest has no full score!");
-    contest_apply_clock(c, clock);
-    const scoring_system *const system = scoring_system_of(scoring);
-    if (system && system->place_events)
-        system->place_events(c);
-    sort_submits_by_time(c);
-    calculate_problem_stats(c);
-    set_scores(c);
-    return 0;
+    return compute_contest(scoring, c, clock);
 }
 
 // The API's list of contests: every contest the site configuration serves whose
@@ -696,9 +710,9 @@ int show_api_files(contest *c, const contest_clock &k)
     return 0;
 }
 
-// The answer to an API request on one contest; `reload` prepares it again for the
-// event feed.
-int show_api(contest *c, const contest_clock &k, const feed_reload &reload)
+// The answer to an API request on one contest: its awards by medal counts m;
+// `reload` prepares it again for the event feed.
+int show_api(contest *c, const contest_clock &k, const medal_counts &m, const feed_reload &reload)
 {
     sort_users(c);
     set_places(c);
@@ -706,6 +720,17 @@ int show_api(contest *c, const contest_clock &k, const feed_reload &reload)
         return show_api_files(c, k);
     if (api.endpoint == "event-feed" && !api.has_id)
         return stream_event_feed(c, k, runlogs_read, reload);
+    if (api.endpoint == "awards") {
+        std::string awards;
+        const int found = contest_api_awards(c, &m, api.has_id ? api.id.c_str() : nullptr, &awards);
+        if (found < 0)
+            return fail("500 Internal Server Error", "Cannot compute the awards!");
+        if (found != 0)
+            return fail("404 Not Found", "No such object!");
+        start_http_output("application/json");
+        std::fputs(awards.c_str(), stdout);
+        return 0;
+    }
     if (api.endpoint == "scoreboard") {
         if (api.has_id)
             return fail("404 Not Found", "No such object!");
@@ -798,7 +823,7 @@ int run()
     if (prepared != 0)
         return prepared;
     if (api.active)
-        return show_api(c.get(), clock, [&](contest *fresh, contest_clock *fresh_clock) {
+        return show_api(c.get(), clock, medals, [&](contest *fresh, contest_clock *fresh_clock) {
             api.quiet = true; // the feed is under way: a failure only waits for the next look
             const int again =
                 prepare_contest(number, scoring, jury, merged, listed, fresh, fresh_clock);
@@ -832,10 +857,29 @@ int run()
     return show_standings(c.get(), page);
 }
 
+// The package command loads a site's contest as a request does, and computes a
+// contest read from a bare runlog as a request computes one (standings/package.h).
+int package_load_site(int number, int scoring, bool jury, contest *c, contest_clock *k)
+{
+    int merged[max_merged];
+    const int listed = merge_list(number, merged);
+    if (listed < 0)
+        return fail("500 Internal Server Error", "Bad merge list!");
+    return prepare_contest(number, scoring, jury, merged, listed, c, k);
+}
+
+int package_compute(int scoring, bool jury, contest *c, contest_clock *k)
+{
+    *k = clock_of(c, jury);
+    return compute_contest(scoring, c, k);
+}
+
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    if (is_package_command(argc, argv))
+        qor_exit(package_main(argc, argv, package_loader{package_load_site, package_compute}));
     // A page is written in large pieces, not in thousands of small ones. The
     // buffer is given: without one the C library takes the size the output file
     // suggests, 4 KiB for a pipe, and writes a 280 KB page in 70 pieces. 16 KiB

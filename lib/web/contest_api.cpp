@@ -10,6 +10,7 @@
 #include "web/source_zip.h"
 #include "web/submit_view.h"
 
+#include "contest/awards.h"
 #include "contest/contest.h"
 #include "contest/contest_clock.h"
 #include "contest/scoring_system.h"
@@ -383,6 +384,39 @@ int answer(const contest *c, const contest_clock *k, const char *endpoint, const
 }
 
 } // namespace
+int contest_api_awards(const contest *c, const medal_counts *m, const char *id, std::string *body)
+{
+    if (!c || !body)
+        return -1;
+    const int n = shown(c->problem_count, MAX_PROBLEMS);
+    std::vector<std::string> ids(static_cast<size_t>(n));
+    unique_problem_ids(c, n, ids.data());
+    std::vector<const char *> problem_ids;
+    for (const std::string &p : ids)
+        problem_ids.push_back(p.c_str());
+    int max_awards = 0;
+    int max_team_ids = 0;
+    if (award_room(c, nullptr, 0, &max_awards, &max_team_ids) != 0)
+        return -1;
+    std::vector<award> awards(static_cast<size_t>(max_awards));
+    std::vector<int> team_ids(static_cast<size_t>(max_team_ids));
+    award_list list{awards.data(), max_awards, team_ids.data(), max_team_ids, 0, 0};
+    if (compute_awards(c, m, problem_ids.data(), nullptr, 0, &list) < 0)
+        return -1;
+    std::vector<json> objects;
+    for (int i = 0; i < list.n_awards; ++i) {
+        const award &a = awards[static_cast<size_t>(i)];
+        json o;
+        o["id"] = a.id;
+        o["citation"] = a.citation;
+        json teams = json::array();
+        for (int t = a.first_team; t < a.first_team + a.n_teams; ++t)
+            teams.push_back(std::to_string(team_ids[static_cast<size_t>(t)]));
+        o["team_ids"] = teams;
+        objects.push_back(o);
+    }
+    return collection(objects, id, body);
+}
 
 void contest_api_list::add(const contest *c, const contest_clock *k)
 {

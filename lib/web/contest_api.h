@@ -37,6 +37,7 @@
 
 struct contest;
 struct contest_clock;
+struct medal_counts;
 
 // The API information object: version "2023-06", its version_url and the provider
 // (name "qor" and its version), as a JSON text with a newline.
@@ -74,6 +75,17 @@ int contest_api_jury_answer(const contest *c, const contest_clock *k, const char
 // -1 when c, k, id or zip is null (*zip untouched on every failure).
 int contest_api_submission_files(const contest *c, const contest_clock *k, const char *id,
                                  std::string *zip);
+// The awards of contest c (computed and ranked as for contest_api_answer) under
+// medal counts m (null: no medals), as compute_awards lists them (contest/awards.h):
+// objects {"id", "citation", "team_ids"}, the team ids as strings in the order of
+// the user table; no groups yet. Awards go by the board c was computed with: the
+// public (frozen) board gives the public awards, the jury's the real ones. An
+// award no team gets is not listed. `id` is null for the whole collection, else
+// the id of one award.
+// Returns 0 with *body set to the JSON text and a newline; 404 when id is no award
+// of the list (*body untouched); -1 when c or body is null or the awards cannot
+// be computed.
+int contest_api_awards(const contest *c, const medal_counts *m, const char *id, std::string *body);
 
 // The contests collection, gathered one contest at a time, so that no more than
 // one contest record is held at once.

@@ -5,7 +5,8 @@
 #   - the options listed by the usage of logbridge and of runlist are the
 #     options of the OPTIONS section of their man page, in the same order;
 #   - every error page the standings program can answer (its own messages and
-#     those of the submission viewer) is listed under DIAGNOSTICS in standings(8);
+#     those of the submission viewer) and every message of its package command is
+#     listed under DIAGNOSTICS in standings(8);
 #   - each page renders without a groff warning.
 set -u
 logbridge=$1
@@ -55,6 +56,11 @@ sed -n 's/.*fail("[^"]*", "\([^"]*\)").*/\1/p' "$src/standings/standings.cpp" >"
 sed -n 's/.*html_out_error("\([^"]*\)").*/\1/p' "$src/lib/web/submit_view.cpp" \
     "$src/lib/site/site_config.cpp" >>"$scratch/messages"
 [ "$(wc -l <"$scratch/messages")" -gt 5 ] || fail "error messages of the standings program found"
+# the package command's messages, up to the first value they name
+sed -n 's/.*\(fail\|refuse\)(\(std::string(\)\{0,1\}"\([^"]*\)".*/\3/p' \
+    "$src/standings/package.cpp" >"$scratch/package_messages"
+[ "$(wc -l <"$scratch/package_messages")" -gt 10 ] || fail "messages of the package command found"
+cat "$scratch/package_messages" >>"$scratch/messages"
 section "$src/standings/standings.8" DIAGNOSTICS >"$scratch/diagnostics"
 while IFS= read -r message; do
     grep -qF -- "$message" "$scratch/diagnostics" ||

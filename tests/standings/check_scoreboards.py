@@ -222,6 +222,7 @@ API_REQUIRED = {
     "judgements": ["id", "submission_id", "start_time", "start_contest_time"],
     "groups": ["id"],
     "organizations": ["id"],
+    "awards": ["id", "citation", "team_ids"],
     "error": ["code", "message"],
 }
 
@@ -247,6 +248,10 @@ def check_api(name, path, document):
         if endpoint == "submissions" and isinstance(o, dict):
             check_files(name, parts, o)
 
+        if isinstance(o, dict) and endpoint == "awards":
+            teams = o.get("team_ids")
+            check(isinstance(teams, list) and all(isinstance(t, str) for t in teams),
+                  "%s: award %r team_ids a list of ids" % (name, o.get("id")))
 
 def check_files(name, parts, submission):
     """A submission's files: at most one zip archive, its reference relative to the

@@ -1,9 +1,13 @@
 // Tests of the Contest API objects: the judgement types' penalty as each scoring
-// system counts a run, and the answers that are no object of the contest.
+// system counts a run, the answers that are no object of the contest, and the
+// awards as objects.
 #include "web/contest_api.h"
 
+#include "contest/awards.h"
 #include "contest/contest.h"
 #include "contest/contest_clock.h"
+#include "contest/scoring.h"
+#include "contest/standings_pass.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -99,6 +103,77 @@ TEST(ContestApi, UnknownEndpointsAndIdsAre404)
         }
     }
     EXPECT_EQ(contest_api_answer(nullptr, &k, "", nullptr, nullptr), -1);
+}
+
+// An ICPC contest of four placed teams: 1 and 2 tied on all three keys, 3 behind
+// them, 4 with nothing solved.
+std::unique_ptr<contest, contest_deleter> placed_teams(int type)
+{
+    std::unique_ptr<contest, contest_deleter> c(new_contest());
+    c->contest_type = type;
+    c->cmp_users = cmp_users_icpc;
+    struct totals {
+        int solved;
+        int penalty;
+        int last;
+    };
+    const totals teams[] = {{2, 100, 60}, {2, 100, 60}, {1, 50, 50}, {0, 0, -1}};
+    for (const totals &t : teams) {
+        const int id = c->user_count + 1;
+        EXPECT_EQ(0, contest_add_user(c.get(), id, ("t" + std::to_string(id)).c_str()));
+        user &u = c->user_table[c->user_count - 1];
+        u.total_score = t.solved;
+        u.penalty = t.penalty * 60;
+        u.last_solved = t.last;
+    }
+    EXPECT_EQ(0, sort_users(c.get()));
+    set_places(c.get());
+    return c;
+}
+
+TEST(ContestApi, AwardsAreTheComputedAwardsAsObjects)
+{
+    const medal_counts gold_and_silver{1, 2, 0};
+    const medal_counts gold_only{1, 0, 0};
+    const nlohmann::json gold = {
+        {"id", "gold-medal"}, {"citation", "Gold medal winner"}, {"team_ids", {"1", "2"}}};
+    const nlohmann::json winner = {
+        {"id", "winner"}, {"citation", "Contest winner"}, {"team_ids", {"1", "2"}}};
+    const nlohmann::json silver = {
+        {"id", "silver-medal"}, {"citation", "Silver medal winner"}, {"team_ids", {"3"}}};
+    struct row {
+        int type;
+        const medal_counts *m;
+        const char *id;
+        int answer;
+        nlohmann::json body; // the answer's document when it is 0
+    };
+    const row rows[] = {
+        // the ties share gold; rank 3 is within gold + silver
+        {CONTEST_ICPC, &gold_and_silver, nullptr, 0, nlohmann::json::array({winner, gold, silver})},
+        {CONTEST_ICPC, &gold_and_silver, "silver-medal", 0, silver},
+        {CONTEST_ICPC, &gold_only, "silver-medal", 404, nullptr},
+        {CONTEST_ICPC, nullptr, nullptr, 0, nlohmann::json::array({winner})},
+        {CONTEST_ICPC, &gold_and_silver, "bronze-medal", 404, nullptr},
+        // a contest ranked by score has no awards
+        {CONTEST_CPR, &gold_and_silver, nullptr, 0, nlohmann::json::array()},
+    };
+    for (const row &r : rows) {
+        const auto c = placed_teams(r.type);
+        std::string body = "untouched";
+        EXPECT_EQ(contest_api_awards(c.get(), r.m, r.id, &body), r.answer)
+            << r.type << " " << (r.id ? r.id : "");
+        if (r.answer == 0) {
+            EXPECT_EQ(nlohmann::json::parse(body), r.body) << body;
+            EXPECT_EQ(body.back(), '\n');
+        } else {
+            EXPECT_EQ(body, "untouched");
+        }
+    }
+    std::string body;
+    EXPECT_EQ(contest_api_awards(nullptr, &gold_only, nullptr, &body), -1);
+    EXPECT_EQ(contest_api_awards(placed_teams(CONTEST_ICPC).get(), &gold_only, nullptr, nullptr),
+              -1);
 }
 
 } // namespace

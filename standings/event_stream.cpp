@@ -7,6 +7,7 @@
 #include "core/http_out.h"
 #include "core/internal/number_scan.h"
 #include "web/cgi_params.h"
+#include "web/contest_api.h"
 #include "web/event_feed.h"
 
 #include <poll.h>
@@ -156,7 +157,7 @@ struct contest_deleter {
 
 } // namespace
 
-int stream_event_feed(const contest *c, const contest_clock &k,
+int stream_event_feed(const contest *c, const contest_clock &k, const contest_api_view &view,
                       const std::vector<std::string> &runlogs, const feed_reload &reload)
 {
     // a client that goes away ends the answer at the next write, not the process
@@ -169,7 +170,7 @@ int stream_event_feed(const contest *c, const contest_clock &k,
 
     start_http_output("application/x-ndjson");
     std::vector<feed_object> objects;
-    event_feed_objects(c, &k, &objects);
+    event_feed_objects(c, &k, &view, &objects);
     event_feed feed;
     if (!send(feed.begin(objects, resumed ? token : nullptr)) || std::fflush(stdout) != 0)
         return 0;
@@ -216,7 +217,7 @@ int stream_event_feed(const contest *c, const contest_clock &k,
             if (fresh && reload(fresh.get(), &clock) == 0) {
                 stale = false;
                 moment = next_moment(clock);
-                event_feed_objects(fresh.get(), &clock, &objects);
+                event_feed_objects(fresh.get(), &clock, &view, &objects);
                 const std::string lines = feed.update(objects);
                 if (!lines.empty()) {
                     if (!send(lines))

@@ -7,6 +7,7 @@
 #include <vector>
 
 struct contest;
+struct contest_api_view;
 struct contest_clock;
 
 // Loads and prepares the contest of the request afresh into c (a new record from
@@ -15,10 +16,10 @@ struct contest_clock;
 // this moment (nothing is written on standard output then).
 using feed_reload = std::function<int(contest *c, contest_clock *k)>;
 
-// Answers the event feed of contest c (computed and ranked) at the moments of k:
-// the NDJSON notifications of web/event_feed.h, each written and flushed as it is
-// made. The request's since_token parameter resumes after a token of these objects;
-// with the parameter stream=false the answer ends after the objects there are now.
+// Answers the event feed of contest c (computed and ranked) at the moments of k, as
+// `view` shows it (web/contest_api.h): the NDJSON notifications of web/event_feed.h, each written
+// and flushed as it is made. The request's since_token parameter resumes after a token of these
+// objects; with the parameter stream=false the answer ends after the objects there are now.
 // Otherwise, until the contest's end_of_updates is set, the answer stays open: the
 // objects are made again with `reload` when one of the files `runlogs` changes
 // (inotify on their folders, and a look at each once a poll interval, in case no
@@ -29,5 +30,5 @@ using feed_reload = std::function<int(contest *c, contest_clock *k)>;
 // 1 and 120 seconds; the environment variables QOR_FEED_POLL_MS and
 // QOR_FEED_KEEPALIVE_MS, when set to a number of milliseconds from 1 to 86400000,
 // give others (for tests). Returns 0, also when the client went away.
-int stream_event_feed(const contest *c, const contest_clock &k,
+int stream_event_feed(const contest *c, const contest_clock &k, const contest_api_view &view,
                       const std::vector<std::string> &runlogs, const feed_reload &reload);

@@ -14,6 +14,7 @@
 #include "ejudge/serve_cfg.h"
 #include "site/site_config.h"
 #include "web/contest_api.h"
+#include "web/event_feed.h"
 #include "web/json_board.h"
 
 #include <algorithm>
@@ -349,6 +350,12 @@ int write_files(package_writer &w, const contest *c, const contest_clock &k, con
         return fail("Cannot compute the awards!");
     if (status == 0)
         status = w.put("awards.json", awards);
+    // the feed as a client that asks for it from the beginning gets it, ended there
+    const contest_api_view view{0, &m};
+    std::vector<feed_object> objects;
+    event_feed feed;
+    if (status == 0 && event_feed_objects(c, &k, &view, &objects) == 0)
+        status = w.put("event-feed.ndjson", feed.begin(objects, nullptr));
     const scoring_system *const system = scoring_system_of(c->contest_type);
     if (status == 0 && system && system->board_row == board_solved)
         status = w.put("results.tsv", results_text(c, m));

@@ -718,8 +718,10 @@ int show_api(contest *c, const contest_clock &k, const medal_counts &m, const fe
     set_places(c);
     if (api.files)
         return show_api_files(c, k);
-    if (api.endpoint == "event-feed" && !api.has_id)
-        return stream_event_feed(c, k, runlogs_read, reload);
+    if (api.endpoint == "event-feed" && !api.has_id) {
+        const contest_api_view view{api.jury ? 1 : 0, &m};
+        return stream_event_feed(c, k, view, runlogs_read, reload);
+    }
     if (api.endpoint == "awards") {
         std::string awards;
         const int found = contest_api_awards(c, &m, api.has_id ? api.id.c_str() : nullptr, &awards);

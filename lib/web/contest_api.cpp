@@ -433,14 +433,17 @@ std::string contest_api_list::text() const
     return text_of(all);
 }
 
-int contest_api_objects(const contest *c, const contest_clock *k, const char *endpoint,
-                        std::vector<contest_api_object> *objects)
+int contest_api_objects(const contest *c, const contest_clock *k, const contest_api_view *view,
+                        const char *endpoint, std::vector<contest_api_object> *objects)
 {
     if (!c || !k || !endpoint || !objects)
         return -1;
     objects->clear();
+    const contest_api_view shown_view = view ? *view : contest_api_view{0, nullptr};
     std::string body;
-    const int answered = contest_api_answer(c, k, endpoint, nullptr, &body);
+    const int answered = std::strcmp(endpoint, "awards") == 0
+                             ? contest_api_awards(c, shown_view.medals, nullptr, &body)
+                             : answer(c, k, endpoint, nullptr, &body, shown_view.jury != 0);
     if (answered != 0)
         return answered;
     const json document = json::parse(body);

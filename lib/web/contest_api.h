@@ -106,10 +106,19 @@ struct contest_api_object {
     std::string text;
 };
 
+// Whom an answer is for, and what it needs besides the contest.
+struct contest_api_view {
+    int jury;                   // the jury's: submissions name their source's archive
+                                // (contest_api_jury_answer)
+    const medal_counts *medals; // the medal counts of the awards; null: no medals
+};
+
 // The objects of `endpoint` of contest c at the moments of k, as
-// contest_api_answer gives them (the same endpoints, "" for the contest), in the
-// order of the collection, into *objects (replaced).
-// Returns 0; 404 for an endpoint contest_api_answer does not know (*objects
-// emptied); -1 when c, k, endpoint or objects is null.
-int contest_api_objects(const contest *c, const contest_clock *k, const char *endpoint,
-                        std::vector<contest_api_object> *objects);
+// contest_api_answer gives them (the same endpoints, "" for the contest), as
+// contest_api_jury_answer gives them when view->jury is set, and for "awards" as
+// contest_api_awards gives them with view->medals; a null view is the public one
+// without medals. In the order of the collection, into *objects (replaced).
+// Returns 0; 404 for an endpoint none of them knows (*objects emptied); -1 when c,
+// k, endpoint or objects is null or the awards cannot be computed.
+int contest_api_objects(const contest *c, const contest_clock *k, const contest_api_view *view,
+                        const char *endpoint, std::vector<contest_api_object> *objects);

@@ -46,16 +46,18 @@ const feed_endpoint feed_endpoints[] = {
     {"state", "state", feed_single},
     {"submissions", "submissions", feed_runs},
     {"judgements", "judgements", feed_runs},
+    {"awards", "awards", feed_collection},
 };
 
 // Appends the objects of every feed_runs endpoint, interleaved (see feed_runs).
-void append_runs(const contest *c, const contest_clock *k, std::vector<feed_object> *objects)
+void append_runs(const contest *c, const contest_clock *k, const contest_api_view *view,
+                 std::vector<feed_object> *objects)
 {
     std::vector<std::pair<const char *, std::vector<contest_api_object>>> lists;
     for (const feed_endpoint &e : feed_endpoints)
         if (e.kind == feed_runs) {
             lists.emplace_back(e.type, std::vector<contest_api_object>());
-            contest_api_objects(c, k, e.endpoint, &lists.back().second);
+            contest_api_objects(c, k, view, e.endpoint, &lists.back().second);
         }
     if (lists.empty())
         return;
@@ -115,7 +117,8 @@ long long position_of(const char *token, const std::string &digest, size_t count
 
 } // namespace
 
-int event_feed_objects(const contest *c, const contest_clock *k, std::vector<feed_object> *objects)
+int event_feed_objects(const contest *c, const contest_clock *k, const contest_api_view *view,
+                       std::vector<feed_object> *objects)
 {
     if (!c || !k || !objects)
         return -1;
@@ -124,12 +127,12 @@ int event_feed_objects(const contest *c, const contest_clock *k, std::vector<fee
     for (const feed_endpoint &e : feed_endpoints) {
         if (e.kind == feed_runs) {
             if (!runs_added)
-                append_runs(c, k, objects);
+                append_runs(c, k, view, objects);
             runs_added = true;
             continue;
         }
         std::vector<contest_api_object> listed;
-        contest_api_objects(c, k, e.endpoint, &listed);
+        contest_api_objects(c, k, view, e.endpoint, &listed);
         for (const contest_api_object &o : listed)
             objects->push_back({e.type, e.kind == feed_single ? "" : o.id, o.text});
     }

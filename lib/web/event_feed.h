@@ -8,7 +8,7 @@
 //
 // The feed first sends the objects in this order: the contest, the judgement
 // types, languages, problems, groups, organizations, teams, the state, then the
-// submissions in time order, each followed by its judgement. Once the contest's
+// submissions in time order, each followed by its judgement, then the awards. Once the contest's
 // end_of_updates is set, the state goes last, so that it ends the feed.
 //
 // A token names where a client stands in the objects the feed shows, never the
@@ -25,6 +25,7 @@
 #include <vector>
 
 struct contest;
+struct contest_api_view;
 struct contest_clock;
 
 // One object of the feed.
@@ -35,9 +36,12 @@ struct feed_object {
 };
 
 // The objects of contest c (computed and ranked: the passes, sort_users and
-// set_places have run) at the moments of k, in the order the feed sends them first
-// (see above), into *objects (replaced). Returns 0; -1 when c, k or objects is null.
-int event_feed_objects(const contest *c, const contest_clock *k, std::vector<feed_object> *objects);
+// set_places have run) at the moments of k as `view` shows them (contest_api_objects
+// of web/contest_api.h: null is the public view without medals), in the order the
+// feed sends them first (see above), into *objects (replaced). Returns 0; -1 when
+// c, k or objects is null.
+int event_feed_objects(const contest *c, const contest_clock *k, const contest_api_view *view,
+                       std::vector<feed_object> *objects);
 
 // The digest of a list of objects as tokens carry it: 16 lower-case hex digits of
 // the 64-bit FNV-1a hash of each object's type, id and data, each followed by a

@@ -172,8 +172,10 @@ def main():
     check(feed.resp.getheader("Content-Type") == "application/x-ndjson",
           "event feed: served as application/x-ndjson")
 
-    got, _, ended = feed.until(lambda g, e: has(g, "submissions", "10"), 200)
-    check(not ended and has(got, "submissions", "10"), "first objects arrive while the feed stays open")
+    # the first objects end with the awards, the last of them first to solve C
+    got, _, ended = feed.until(lambda g, e: has(g, "awards", "first-to-solve-C"), 200)
+    check(not ended and has(got, "submissions", "10") and has(got, "awards", "winner"),
+          "first objects arrive while the feed stays open")
     check(got and got[0]["type"] == "contest", "the contest comes first")
     check(not has(got, "judgements", "9") and not has(got, "judgements", "10"),
           "no judgement of a run in the freeze")

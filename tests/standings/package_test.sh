@@ -51,25 +51,29 @@ pack() {
         2>"$work/err" </dev/null)
     status=$?
 }
-# body PATH_INFO: the body of the CGI program's answer to a GET of PATH_INFO.
+# body PATH_INFO [QUERY]: the body of the CGI program's answer to a GET of PATH_INFO.
 body() {
     (cd "$work" && exec env -i "${vars[@]}" GATEWAY_INTERFACE=CGI/1.1 REQUEST_METHOD=GET \
-        SCRIPT_NAME=/cgi-bin/standings PATH_INFO="$1" "$program" 2>/dev/null </dev/null) |
+        SCRIPT_NAME=/cgi-bin/standings PATH_INFO="$1" QUERY_STRING="${2:-}" "$program" \
+        2>/dev/null </dev/null) |
         sed '1,/^$/d'
 }
 # same_as_api DIR N WHAT: every file of package DIR against the API of contest N.
 files_json='api.json contest.json state.json judgement-types.json languages.json problems.json
 groups.json organizations.json teams.json submissions.json judgements.json scoreboard.json
-awards.json'
+awards.json event-feed.ndjson'
 same_as_api() {
-    local dir=$1 n=$2 what=$3 f path wrong=""
+    local dir=$1 n=$2 what=$3 f path query wrong=""
     for f in $files_json; do
         case $f in
         api.json) path=/api ;;
         contest.json) path=/api/contests/$n ;;
         *) path=/api/contests/$n/${f%.json} ;;
         esac
-        body "$path" >"$work/answer"
+        query=""
+        # the feed as it stands, not waiting for what comes
+        [ "$f" = event-feed.ndjson ] && path=/api/contests/$n/event-feed query=stream=false
+        body "$path" "$query" >"$work/answer"
         [ -s "$work/answer" ] || wrong="$wrong $f(no answer)"
         cmp -s "$work/answer" "$dir/$f" || wrong="$wrong $f"
     done
@@ -77,7 +81,7 @@ same_as_api() {
 }
 differ() { ! cmp -s "$1" "$2"; }
 listing() { (cd "$1" && ls -A | tr '\n' ' '); }
-all_files="api.json awards.json contest.json groups.json judgement-types.json judgements.json \
+all_files="api.json awards.json contest.json event-feed.ndjson groups.json judgement-types.json judgements.json \
 languages.json organizations.json problems.json results.tsv scoreboard.json state.json \
 submissions.json teams.json "
 

@@ -202,7 +202,7 @@ TEST(EventFeed, ContestObjectsComeInFeedOrderAndTheFinalStateLast)
     k.freeze.begins = -1;
     k.freeze.lifts = -1;
     std::vector<feed_object> objects;
-    ASSERT_EQ(event_feed_objects(c.get(), &k, &objects), 0);
+    ASSERT_EQ(event_feed_objects(c.get(), &k, nullptr, &objects), 0);
     ASSERT_GE(objects.size(), 3u);
     EXPECT_EQ(objects.front().type, "contest");
     EXPECT_EQ(objects.front().id, "");
@@ -213,7 +213,7 @@ TEST(EventFeed, ContestObjectsComeInFeedOrderAndTheFinalStateLast)
 
     // every object is the endpoint's object, on one line
     std::vector<contest_api_object> types;
-    ASSERT_EQ(contest_api_objects(c.get(), &k, "judgement-types", &types), 0);
+    ASSERT_EQ(contest_api_objects(c.get(), &k, nullptr, "judgement-types", &types), 0);
     std::string body;
     ASSERT_EQ(contest_api_answer(c.get(), &k, "judgement-types", nullptr, &body), 0);
     const nlohmann::json all = nlohmann::json::parse(body);
@@ -224,14 +224,14 @@ TEST(EventFeed, ContestObjectsComeInFeedOrderAndTheFinalStateLast)
         EXPECT_EQ(types[i].text.find('\n'), std::string::npos);
         EXPECT_EQ(objects[1 + i].data, types[i].text);
     }
-    EXPECT_EQ(contest_api_objects(c.get(), &k, "no-such-endpoint", &types), 404);
+    EXPECT_EQ(contest_api_objects(c.get(), &k, nullptr, "no-such-endpoint", &types), 404);
     EXPECT_TRUE(types.empty());
 
     k.start = 1700000000;
     k.started = 1;
     k.end = k.final_at = 1700018000;
     k.over = k.final_results = 1;
-    ASSERT_EQ(event_feed_objects(c.get(), &k, &objects), 0);
+    ASSERT_EQ(event_feed_objects(c.get(), &k, nullptr, &objects), 0);
     ASSERT_FALSE(objects.empty());
     EXPECT_EQ(objects.back().type, "state");
     EXPECT_TRUE(event_feed_ends(objects.back()));

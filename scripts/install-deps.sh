@@ -23,7 +23,7 @@ elif command -v sudo >/dev/null 2>&1; then
 else
     # a minimal Debian has no sudo: the packages are installed by root
     echo "missing packages; as root, run:" >&2
-    echo "  apt-get install --no-install-recommends$missing" >&2
+    echo "  apt-get update && apt-get install --no-install-recommends$missing" >&2
     exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive

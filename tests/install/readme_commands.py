@@ -27,6 +27,9 @@ examples/contest.xml and langs.txt with the line the README gives.
 Transcripts (```sh blocks whose commands start with "$ ") run each command and
 compare its output with the lines shown; "..." stands for any lines.
 
+Before the commands, the packages the README says the two commands install
+must be those scripts/install-deps.sh installs.
+
 The builds of the README run with nproc at 2 (OMP_NUM_THREADS), so that the
 test takes two cores of the machine.
 
@@ -466,6 +469,19 @@ def set_up(r):
         os.chmod(r.scratch, 0o755)
 
 
+def package_lists(src):
+    """The packages scripts/install-deps.sh installs, and those the README's
+    first paragraph says the two commands install."""
+    script = open(os.path.join(src, "scripts/install-deps.sh"), encoding="utf-8").read()
+    installed = set()
+    for value in re.findall(r'^\s*packages="([^"]*)"', script, re.M):
+        installed.update(w for w in value.split() if w != "$packages")
+    readme = open(os.path.join(src, "README.md"), encoding="utf-8").read()
+    listed = re.search(r"install what a fresh Debian machine lacks \((.*?)\) with `apt-get`",
+                       readme, re.S)
+    return installed, set(re.findall(r"`([^`]+)`", listed.group(1)) if listed else [])
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--source-dir", required=True)
@@ -473,6 +489,11 @@ def main():
     src = os.path.abspath(args.source_dir)
     scratch = tempfile.mkdtemp(prefix="qor-readme-")
     r = Runner(src, scratch)
+    installed, listed = package_lists(src)
+    check(installed and installed == listed,
+          "the README lists the packages scripts/install-deps.sh installs%s" % (
+              "" if installed == listed else ": the script's alone: %s; the README's alone: %s" % (
+                  " ".join(sorted(installed - listed)), " ".join(sorted(listed - installed)))))
     try:
         set_up(r)
         print("running the README's commands in %s as %s" % (

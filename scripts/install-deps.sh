@@ -7,7 +7,7 @@ packages="cmake make g++ zlib1g-dev libzip-dev nlohmann-json3-dev rapidjson-dev"
 if [ "$what" = test ]; then
     packages="$packages libgtest-dev libxml2-utils lighttpd chromium curl python3"
     packages="$packages groff-base pkg-config dpkg-dev file fakeroot clang libclang-rt-dev"
-    packages="$packages clang-format"
+    packages="$packages clang-format lintian man-db chromium-sandbox apache2"
 fi
 missing=""
 for p in $packages; do
@@ -23,7 +23,7 @@ elif command -v sudo >/dev/null 2>&1; then
 else
     # a minimal Debian has no sudo: the packages are installed by root
     echo "missing packages; as root, run:" >&2
-    echo "  apt-get install --no-install-recommends$missing" >&2
+    echo "  apt-get update && apt-get install --no-install-recommends$missing" >&2
     exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive

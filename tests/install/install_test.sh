@@ -10,10 +10,12 @@
 #   - examples/consumer built against the prefix with find_package(qor) and with
 #     pkg-config, run on examples/ejudge;
 #   - the man pages, rendered by groff with warnings as errors;
-#   - the Debian package: its name, its dependencies, the same files, and
-#     dpkg -i into a fresh root (refused there until the dependencies are
-#     installed), after which the installed programs pass a pipeline case and
-#     the paths of the shipped lighttpd configuration exist.
+#   - the Debian packages qor and libqor-dev: their names, their dependencies,
+#     the same files between them, stripped programs, compressed man pages,
+#     copyright files and changelogs, no error from lintian, and dpkg -i into
+#     a fresh root (refused there until the dependencies are installed), after
+#     which the installed programs pass a pipeline case and the paths of the
+#     shipped lighttpd configuration exist.
 # The consumer is compiled with the build tree's CXX_FLAGS and LINKER_FLAGS, so
 # that a sanitizer build links its sanitizer runtimes. KEEP_INSTALL_DIR=1 keeps
 # the scratch directory. CMAKE and CPACK name the tools (default: from PATH).
@@ -138,29 +140,88 @@ for page in "$prefix"/share/man/man*/*; do
     fi
 done
 
-# The Debian package.
+# The Debian packages: qor (the programs, the CGI program, its data files, the
+# man pages) and libqor-dev (the library, its headers, the CMake package and
+# the pkg-config file), together the files cmake --install installs, the man
+# pages compressed, and each with its copyright file and changelog.
 "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/deb" >"$scratch/cpack.log" 2>&1 ||
     { cat "$scratch/cpack.log"; die "cpack -G DEB"; }
 deb=$(ls "$scratch"/deb/qor_*.deb 2>/dev/null | head -n 1)
-[ -n "$deb" ] || die "cpack made a qor_*.deb"
+dev_deb=$(ls "$scratch"/deb/libqor-dev_*.deb 2>/dev/null | head -n 1)
+[ -n "$deb" ] && [ -n "$dev_deb" ] || die "cpack made qor_*.deb and libqor-dev_*.deb"
+[ "$(ls "$scratch"/deb/*.deb | wc -l)" -eq 2 ] || fail "cpack made two packages: $(ls "$scratch"/deb)"
 [ "$(dpkg-deb -f "$deb" Package)" = qor ] || fail "package name is qor"
+[ "$(dpkg-deb -f "$dev_deb" Package)" = libqor-dev ] || fail "package name is libqor-dev"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "$depends" | grep -Eq '(^|, )zlib1g( |,|$)' || fail "package depends on zlib1g: $depends"
 ok "package qor, depends on: $depends"
-dpkg-deb -c "$deb" >"$scratch/deb.list" || fail "dpkg-deb -c lists the package"
-awk '$1 !~ /^d/ { sub(/^\.\/usr\//, "", $6); print $6 }' "$scratch/deb.list" | sort \
-    >"$scratch/deb.files"
-(cd "$prefix" && find . -type f | sed 's|^\./||' | sort) >"$scratch/prefix.files"
-if diff "$scratch/prefix.files" "$scratch/deb.files"; then
-    ok "the package holds the installed files under /usr"
+dev_depends=$(dpkg-deb -f "$dev_deb" Depends)
+echo "$dev_depends" | grep -Eq '(^|, )zlib1g-dev( |,|$)' ||
+    fail "libqor-dev depends on zlib1g-dev: $dev_depends"
+ok "package libqor-dev, depends on: $dev_depends"
+deb_files() { # deb, list
+    dpkg-deb -c "$1" >"$scratch/deb.list" || fail "dpkg-deb -c lists $(basename "$1")"
+    awk '$1 !~ /^d/ { sub(/^\.\/usr\//, "", $6); print $6 }' "$scratch/deb.list" | sort >"$2"
+}
+deb_files "$deb" "$scratch/qor.files"
+deb_files "$dev_deb" "$scratch/dev.files"
+for p in qor libqor-dev; do
+    echo "share/doc/$p/changelog.gz"
+    echo "share/doc/$p/copyright"
+done >"$scratch/doc.files"
+(cd "$prefix" && find . -type f | sed 's|^\./||; s|^share/man/man[0-9]/.*|&.gz|') |
+    cat - "$scratch/doc.files" | sort >"$scratch/prefix.files"
+sort "$scratch/qor.files" "$scratch/dev.files" | diff "$scratch/prefix.files" - &&
+    ok "the two packages hold the installed files under /usr, the man pages compressed" ||
+    fail "the two packages hold the files that cmake --install installs"
+if grep -Eqv '^(bin/|lib/cgi-bin/|share/qor/|share/man/|share/doc/qor/)' "$scratch/qor.files"; then
+    fail "qor holds the programs and their files only: $(cat "$scratch/qor.files")"
+fi
+if grep -Eqv '^(include/qor/|lib/|share/doc/libqor-dev/)' "$scratch/dev.files" ||
+    grep -q '^lib/cgi-bin/' "$scratch/dev.files"; then
+    fail "libqor-dev holds the library and its files only: $(cat "$scratch/dev.files")"
+fi
+# What Debian's tools check on their own: stripped programs, the copyright file
+# and the changelog, the control fields; lintian's errors fail the test, its
+# warnings are shown.
+mkdir -p "$scratch/unpacked"
+dpkg-deb -x "$deb" "$scratch/unpacked"
+dpkg-deb -x "$dev_deb" "$scratch/unpacked"
+for f in usr/bin/logbridge usr/bin/runlist usr/lib/cgi-bin/standings; do
+    file -b "$scratch/unpacked/$f" | grep -q ', stripped' || fail "$f is stripped in the package"
+done
+# The copyright file gives LICENSE's terms word for word, as Debian lays out a
+# licence's text (one leading space, "." for an empty line).
+sed -n '/^Permission/,$p' "$src/LICENSE" | grep -v '^$' >"$scratch/license.terms"
+for p in qor libqor-dev; do
+    sed -n '/^License: Expat$/,$p' "$scratch/unpacked/usr/share/doc/$p/copyright" 2>/dev/null |
+        sed -n 's/^ //p' | grep -vx '\.' >"$scratch/copyright.terms"
+    [ -s "$scratch/license.terms" ] && cmp -s "$scratch/license.terms" "$scratch/copyright.terms" ||
+        fail "the copyright file of $p gives the terms of LICENSE"
+done
+zcat "$scratch/unpacked/usr/share/doc/qor/changelog.gz" | head -n 1 |
+    grep -q "^qor ($(dpkg-deb -f "$deb" Version))" ||
+    fail "the changelog's first entry is the package's version"
+if command -v lintian >/dev/null 2>&1; then
+    lintian --tag-display-limit 0 "$deb" "$dev_deb" >"$scratch/lintian.out" 2>"$scratch/lintian.err"
+    lintian_status=$?
+    cat "$scratch/lintian.out"
+    if grep -q '^E: ' "$scratch/lintian.out"; then
+        fail "lintian finds no error in the packages"
+    elif [ "$lintian_status" -ne 0 ]; then
+        cat "$scratch/lintian.err"
+        fail "lintian runs"
+    else
+        ok "lintian: no error in qor or libqor-dev"
+    fi
 else
-    fail "the package holds the files that cmake --install installs"
+    fail "lintian is installed (scripts/install-deps.sh test installs it)"
 fi
 
-# dpkg -i into fresh roots: one with no packages, which must refuse it for its
-# dependencies, and one that has this machine's entries for them. dpkg looks for
-# ldconfig and its other helpers in the system's sbin folders, which an ordinary
-# user's PATH lacks on Debian.
+# dpkg -i into fresh roots: one with no packages, which must refuse them for
+# their dependencies, and one that has this machine's entries for them. dpkg
+# looks for ldconfig and its other helpers in the system's sbin folders, which an
+# ordinary user's PATH lacks on Debian.
 export PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin"
 as_root=""
 [ "$(id -u)" -eq 0 ] || as_root=fakeroot
@@ -171,30 +232,35 @@ fresh_root() {
     : >"$1/var/lib/dpkg/available"
 }
 fresh_root "$scratch/bare"
-if $as_root dpkg --root="$scratch/bare" --force-not-root -i "$deb" >"$scratch/dpkg.log" 2>&1; then
-    fail "dpkg -i refuses the package where zlib1g is missing"
-elif grep -q "depends on zlib1g" "$scratch/dpkg.log"; then
-    ok "dpkg -i refuses the package where zlib1g is missing"
+if $as_root dpkg --root="$scratch/bare" --force-not-root -i "$deb" "$dev_deb" \
+    >"$scratch/dpkg.log" 2>&1; then
+    fail "dpkg -i refuses the packages where zlib1g and zlib1g-dev are missing"
+elif grep -q "depends on zlib1g " "$scratch/dpkg.log" &&
+    grep -q "depends on zlib1g-dev" "$scratch/dpkg.log"; then
+    ok "dpkg -i refuses the packages where zlib1g and zlib1g-dev are missing"
 else
     cat "$scratch/dpkg.log"
-    fail "dpkg -i refuses the package for its dependencies"
+    fail "dpkg -i refuses the packages for their dependencies"
 fi
 root=$scratch/root
 fresh_root "$root"
-for p in $(echo "$depends" | tr ',|' '\n\n' | sed 's/(.*)//; s/[[:space:]]//g' | sort -u); do
+for p in $(echo "$depends, $dev_depends" | tr ',|' '\n\n' | sed 's/(.*)//; s/[[:space:]]//g' |
+    sort -u); do
     dpkg-query -s "$p" >>"$root/var/lib/dpkg/status" 2>/dev/null ||
         fail "dependency $p is installed on this machine"
     echo >>"$root/var/lib/dpkg/status"
     : >"$root/var/lib/dpkg/info/$(dpkg-query -W -f='${binary:Package}' "$p").list"
 done
-if $as_root dpkg --root="$root" --force-not-root -i "$deb" >"$scratch/dpkg.log" 2>&1; then
-    ok "dpkg -i installs the package into a fresh root"
+if $as_root dpkg --root="$root" --force-not-root -i "$deb" "$dev_deb" >"$scratch/dpkg.log" 2>&1; then
+    ok "dpkg -i installs both packages into a fresh root"
 else
     cat "$scratch/dpkg.log"
-    fail "dpkg -i installs the package into a fresh root"
+    fail "dpkg -i installs both packages into a fresh root"
 fi
-dpkg --root="$root" -s qor 2>/dev/null | grep -q '^Status: install ok installed' ||
-    fail "dpkg lists qor as installed in the fresh root"
+for p in qor libqor-dev; do
+    dpkg --root="$root" -s "$p" 2>/dev/null | grep -q '^Status: install ok installed' ||
+        fail "dpkg lists $p as installed in the fresh root"
+done
 if bash "$src/tests/pipeline/run_pipe_case.sh" "$root/usr/bin/logbridge" \
     "$root/usr/bin/runlist" "$src/tests/pipeline/cases/contest_through_both" \
     >"$scratch/pipe.log" 2>&1; then

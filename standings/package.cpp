@@ -1,6 +1,7 @@
 // package.cpp - `standings --package`: the contest package written into a new
 // directory beside the one asked for, then put in its place.
 #include "package.h"
+#include "registration_view.h"
 
 #include "contest/awards.h"
 #include "contest/contest.h"
@@ -12,6 +13,7 @@
 #include "core/internal/number_scan.h"
 #include "ejudge/ej_runlog.h"
 #include "ejudge/serve_cfg.h"
+#include "site/registration.h"
 #include "site/site_config.h"
 #include "web/contest_api.h"
 #include "web/event_feed.h"
@@ -287,12 +289,33 @@ class package_writer
     std::string fresh_;  // the directory the files go to; "" once it took dir_'s place
 };
 
+// The names of the groups each team wins, for the results' last column: separated by
+// ", ", tabs and line ends made spaces.
+std::string groups_won(const std::vector<page_group_win> &wins, int user_id)
+{
+    std::string names;
+    for (const page_group_win &w : wins) {
+        if (w.user_id != user_id)
+            continue;
+        if (!names.empty())
+            names += ", ";
+        for (const char *p = w.group_name; *p; ++p)
+            names += *p == '\t' || *p == '\n' || *p == '\r' ? ' ' : *p;
+    }
+    return names;
+}
+
 // The results of a contest ranked by solved problems, one line per team in the
 // order of the user table (the scoreboard's): team id, rank, medal, solved
 // problems, penalty minutes and the minute of the last accepted run, reckoned as
-// the scoreboard reckons them (web/json_board.h).
-std::string results_text(const contest *c, const medal_counts &m)
+// the scoreboard reckons them (web/json_board.h); when the contest has groups, the
+// names of the groups the team wins ("" for none) after them.
+std::string results_text(const contest *c, const medal_counts &m, bool jury)
 {
+    const registration *const r = contest_registration();
+    const bool grouped = r && r->n_groups > 0;
+    const std::vector<page_group_win> wins =
+        grouped ? contest_group_wins(c, jury) : std::vector<page_group_win>();
     static const char *const medal_names[] = {nullptr, "Gold Medal", "Silver Medal",
                                               "Bronze Medal"};
     std::string text = "results\t1\n";
@@ -310,7 +333,7 @@ std::string results_text(const contest *c, const medal_counts &m)
                 last = u.time[j] / 60;
         text += std::to_string(u.id) + "\t" + std::to_string(u.place_from) + "\t" + award + "\t" +
                 std::to_string(u.total_score) + "\t" + std::to_string(u.penalty / 60) + "\t" +
-                std::to_string(last) + "\n";
+                std::to_string(last) + (grouped ? "\t" + groups_won(wins, u.id) : "") + "\n";
     }
     return text;
 }
@@ -333,12 +356,15 @@ const char *const endpoint_files[][2] = {
 // Writes every file of the package of c (computed, sorted and placed) at the
 // moments of k. A file more is one call more. Returns 0, or the exit status of a
 // failure it reported.
-int write_files(package_writer &w, const contest *c, const contest_clock &k, const medal_counts &m)
+int write_files(package_writer &w, const contest *c, const contest_clock &k, const medal_counts &m,
+                bool jury)
 {
+    // the public package's answers are the public API's, whatever --jury packs
+    const contest_api_view view{0, &m, contest_registration()};
     int status = w.put("api.json", contest_api_information());
     for (const auto &e : endpoint_files) {
         std::string body;
-        if (status == 0 && contest_api_answer(c, &k, e[0], nullptr, &body) != 0)
+        if (status == 0 && contest_api_view_answer(c, &k, &view, e[0], nullptr, &body) != 0)
             return fail(std::string("Cannot answer ") + e[1] + "!");
         if (status == 0)
             status = w.put(e[1], body);
@@ -346,19 +372,18 @@ int write_files(package_writer &w, const contest *c, const contest_clock &k, con
     if (status == 0)
         status = w.put_printed("scoreboard.json", [&] { return print_json_board_hashed(c, &k); });
     std::string awards;
-    if (status == 0 && contest_api_awards(c, &m, nullptr, &awards) != 0)
+    if (status == 0 && contest_api_view_answer(c, &k, &view, "awards", nullptr, &awards) != 0)
         return fail("Cannot compute the awards!");
     if (status == 0)
         status = w.put("awards.json", awards);
     // the feed as a client that asks for it from the beginning gets it, ended there
-    const contest_api_view view{0, &m};
     std::vector<feed_object> objects;
     event_feed feed;
     if (status == 0 && event_feed_objects(c, &k, &view, &objects) == 0)
         status = w.put("event-feed.ndjson", feed.begin(objects, nullptr));
     const scoring_system *const system = scoring_system_of(c->contest_type);
     if (status == 0 && system && system->board_row == board_solved)
-        status = w.put("results.tsv", results_text(c, m));
+        status = w.put("results.tsv", results_text(c, m, jury));
     return status;
 }
 
@@ -432,7 +457,7 @@ int package_main(int argc, char **argv, const package_loader &load)
     package_writer w(a.dir);
     int status = w.begin();
     if (status == 0)
-        status = write_files(w, c.get(), k, m);
+        status = write_files(w, c.get(), k, m, a.jury);
     if (status == 0)
         status = w.commit();
     return status;

@@ -102,8 +102,10 @@
 #include "web/json_board.h"
 #include "web/page_request.h"
 #include "web/submit_view.h"
+#include "xml/name_decode.h"
 
 #include "package.h"
+#include "registration_view.h"
 
 #include <zlib.h>
 
@@ -506,16 +508,32 @@ contest_clock clock_of(const contest *c, bool jury)
     return k;
 }
 
+// A member of a merge list as loaded, for its group of the combined contest.
+member_teams member_of(const contest *c, int number)
+{
+    member_teams m;
+    m.contest_id = number;
+    // the runlog's name is armoured HTML; a group's name is plain text
+    std::string name(std::strlen(c->name) + 1, '\0');
+    name.resize(unarmour_html(&name[0], name.size(), c->name));
+    m.name = name;
+    for (int i = 0; i < c->user_count && i < MAX_USERS; ++i)
+        m.user_ids.push_back(c->user_table[i].id);
+    return m;
+}
+
 // Loads the contests of a merge list into c: the first as it is, every later one
 // merged into it, and sets *k to the combined clock. Each member's runs keep the
 // holds of the member's own clock, so a member's freeze hides its runs whatever the
 // others' clocks say (contest_fold_clock says how the clocks combine). Returns 0, or
 // the exit status of a failed request.
-int load_merged(contest *c, const int *ids, int count, bool jury, contest_clock *k)
+int load_merged(contest *c, const int *ids, int count, bool jury, contest_clock *k,
+                std::vector<member_teams> *members)
 {
     const int first = load_contest(c, ids[0]);
     if (first != 0)
         return first;
+    members->push_back(member_of(c, ids[0]));
     *k = clock_of(c, jury);
     contest_hold_runs(c, k);
     std::set<std::string> written;
@@ -526,6 +544,7 @@ int load_merged(contest *c, const int *ids, int count, bool jury, contest_clock 
         const int loaded = load_contest(other.get(), ids[i]);
         if (loaded != 0)
             return loaded;
+        members->push_back(member_of(other.get(), ids[i]));
         const contest_clock own = clock_of(other.get(), jury);
         contest_hold_runs(other.get(), &own);
         contest_fold_clock(k, &own);
@@ -549,20 +568,27 @@ int load_merged(contest *c, const int *ids, int count, bool jury, contest_clock 
 
 // The JSON scoreboard; its event_id follows what the scoreboard shows, so a run
 // hidden by the freeze cannot change it.
-int show_json(contest *c, const contest_clock &k)
+int show_json(contest *c, const contest_clock &k, team_board &board, bool jury)
 {
     sort_users(c);
     set_places(c);
+    filter_refusal refused;
+    if (!board.narrow(c, jury, &refused))
+        return fail(refused.status, refused.message);
     start_http_output("application/json");
     return print_json_board_hashed(c, &k) == 0 ? 0 : 1;
 }
 
-int show_standings(contest *c, const page_request &page)
+int show_standings(contest *c, page_request &page, team_board &board, bool jury)
 {
     if (!c->print_header || !c->print_user || !c->close_printout)
         return fail("500 Internal Server Error", "No standings table for this contest type!");
     sort_users(c);
     set_places(c);
+    filter_refusal refused;
+    if (!board.narrow(c, jury, &refused))
+        return fail(refused.status, refused.message);
+    board.fill(&page);
     print_standings_page(c, &page);
     return 0;
 }
@@ -645,8 +671,9 @@ int prepare_contest(int number, int scoring, bool jury, const int *merged, int l
                     contest_clock *clock)
 {
     runlogs_read.clear();
+    std::vector<member_teams> members;
     if (listed > 0) {
-        const int loaded = load_merged(c, merged, listed, jury, clock);
+        const int loaded = load_merged(c, merged, listed, jury, clock, &members);
         if (loaded != 0)
             return loaded;
         c->contest_id = number; // the combined contest answers under its own number
@@ -656,6 +683,11 @@ int prepare_contest(int number, int scoring, bool jury, const int *merged, int l
             return loaded;
         *clock = clock_of(c, jury);
     }
+    // the registration before the passes: the public board's runs leave the hidden
+    // teams out
+    std::string refused;
+    if (apply_registration(number, members, jury, c, &refused) != 0)
+        return fail("500 Internal Server Error", refused.c_str());
     return compute_contest(scoring, c, clock);
 }
 
@@ -712,19 +744,20 @@ int show_api_files(contest *c, const contest_clock &k)
 
 // The answer to an API request on one contest: its awards by medal counts m;
 // `reload` prepares it again for the event feed.
-int show_api(contest *c, const contest_clock &k, const medal_counts &m, const feed_reload &reload)
+int show_api(contest *c, const contest_clock &k, const medal_counts &m, team_board &board,
+             const feed_reload &reload)
 {
     sort_users(c);
     set_places(c);
     if (api.files)
         return show_api_files(c, k);
-    if (api.endpoint == "event-feed" && !api.has_id) {
-        const contest_api_view view{api.jury ? 1 : 0, &m};
+    const contest_api_view view{api.jury ? 1 : 0, &m, contest_registration()};
+    if (api.endpoint == "event-feed" && !api.has_id)
         return stream_event_feed(c, k, view, runlogs_read, reload);
-    }
     if (api.endpoint == "awards") {
         std::string awards;
-        const int found = contest_api_awards(c, &m, api.has_id ? api.id.c_str() : nullptr, &awards);
+        const int found = contest_api_view_answer(c, &k, &view, "awards",
+                                                  api.has_id ? api.id.c_str() : nullptr, &awards);
         if (found < 0)
             return fail("500 Internal Server Error", "Cannot compute the awards!");
         if (found != 0)
@@ -736,13 +769,15 @@ int show_api(contest *c, const contest_clock &k, const medal_counts &m, const fe
     if (api.endpoint == "scoreboard") {
         if (api.has_id)
             return fail("404 Not Found", "No such object!");
+        filter_refusal refused;
+        if (!board.read(true, &refused) || !board.narrow(c, api.jury, &refused))
+            return fail(refused.status, refused.message);
         start_http_output("application/json");
         return print_json_board_hashed(c, &k) == 0 ? 0 : 1;
     }
     std::string body;
     const char *const id = api.has_id ? api.id.c_str() : nullptr;
-    const int answered = api.jury ? contest_api_jury_answer(c, &k, api.endpoint.c_str(), id, &body)
-                                  : contest_api_answer(c, &k, api.endpoint.c_str(), id, &body);
+    const int answered = contest_api_view_answer(c, &k, &view, api.endpoint.c_str(), id, &body);
     if (answered != 0)
         return fail("404 Not Found", "No such object!");
     start_http_output("application/json");
@@ -817,6 +852,12 @@ int run()
             return refused;
     }
 
+    // a filter's value that is bad in itself is refused before the contest is read
+    team_board board;
+    filter_refusal refused;
+    if (!api.active && !board.read(false, &refused))
+        return fail(refused.status, refused.message);
+
     const contest_ptr c(new_contest());
     if (!c)
         return fail("500 Internal Server Error", "Out of memory!");
@@ -825,17 +866,18 @@ int run()
     if (prepared != 0)
         return prepared;
     if (api.active)
-        return show_api(c.get(), clock, medals, [&](contest *fresh, contest_clock *fresh_clock) {
-            api.quiet = true; // the feed is under way: a failure only waits for the next look
-            const int again =
-                prepare_contest(number, scoring, jury, merged, listed, fresh, fresh_clock);
-            api.quiet = false;
-            if (again == 0) {
-                sort_users(fresh);
-                set_places(fresh);
-            }
-            return again;
-        });
+        return show_api(
+            c.get(), clock, medals, board, [&](contest *fresh, contest_clock *fresh_clock) {
+                api.quiet = true; // the feed is under way: a failure only waits for the next look
+                const int again =
+                    prepare_contest(number, scoring, jury, merged, listed, fresh, fresh_clock);
+                api.quiet = false;
+                if (again == 0) {
+                    sort_users(fresh);
+                    set_places(fresh);
+                }
+                return again;
+            });
 
     // links and forms point at the contest's own page, so that a submission opened
     // from a table is one of the same contest
@@ -855,8 +897,8 @@ int run()
     if (getcgikey(probe, params, n_params, "submit") == 0)
         return show_submit(c.get(), clock, jury, page);
     if (format == 1)
-        return show_json(c.get(), clock);
-    return show_standings(c.get(), page);
+        return show_json(c.get(), clock, board, jury);
+    return show_standings(c.get(), page, board, jury);
 }
 
 // The package command loads a site's contest as a request does, and computes a

@@ -23,7 +23,7 @@ namespace
 // medal counts (the class is the medal's award id).
 void append_row_start(page_text &out, const contest *c, const user &u)
 {
-    const char *const medal = medal_award_id(award_medal(c, &u, page_medals()));
+    const char *const medal = medal_award_id(page_medal_of(c, u));
     if (!medal) {
         append_literal(out, "<tr class=\"stnd\">");
         return;

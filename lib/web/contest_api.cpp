@@ -15,6 +15,7 @@
 #include "contest/contest_clock.h"
 #include "contest/scoring_system.h"
 #include "contest/standings_pass.h"
+#include "site/registration.h"
 
 #include <nlohmann/json.hpp>
 
@@ -156,13 +157,71 @@ json problem_object(const contest *c, const problem &p, int j, const std::string
     return o;
 }
 
-json team_object(const user &u)
+// A team; with registration data its organization (when it has one) and its groups
+// (those the view lists).
+json team_object(const user &u, const registration *r, bool jury)
 {
     json o;
     o["id"] = std::to_string(u.id);
     o["name"] = html_text(u.name);
     o["label"] = std::to_string(u.id);
+    if (!r)
+        return o;
+    const reg_team *const t = registration_team(r, u.id);
+    if (t && t->organization >= 0 && t->organization < r->n_organizations)
+        o["organization_id"] = r->organizations[t->organization].id;
+    json groups = json::array();
+    for (int g = 0; t && g < t->n_groups && g < MAX_TEAM_GROUPS; ++g) {
+        const int at = t->groups[g];
+        if (at >= 0 && at < r->n_groups && (jury || !r->groups[at].hidden))
+            groups.push_back(r->groups[at].id);
+    }
+    o["group_ids"] = groups;
     return o;
+}
+
+// The organizations of registration r that a team of c belongs to, in r's order.
+std::vector<json> organization_objects(const contest *c, const registration *r)
+{
+    std::vector<json> objects;
+    if (!r)
+        return objects;
+    std::vector<char> used(static_cast<size_t>(r->n_organizations > 0 ? r->n_organizations : 0));
+    for (int i = 0; i < shown(c->user_count, MAX_USERS); ++i) {
+        const reg_team *const t = registration_team(r, c->user_table[i].id);
+        if (t && t->organization >= 0 && t->organization < r->n_organizations)
+            used[static_cast<size_t>(t->organization)] = 1;
+    }
+    for (int j = 0; j < r->n_organizations; ++j) {
+        if (!used[static_cast<size_t>(j)])
+            continue;
+        const reg_organization &org = r->organizations[j];
+        json o;
+        o["id"] = org.id;
+        o["name"] = org.name;
+        o["formal_name"] = org.formal_name[0] ? org.formal_name : org.name;
+        if (org.country[0])
+            o["country"] = org.country;
+        objects.push_back(o);
+    }
+    return objects;
+}
+
+// The groups of registration r the view lists: the public one leaves out the hidden.
+std::vector<json> group_objects(const registration *r, bool jury)
+{
+    std::vector<json> objects;
+    for (int g = 0; r && g < r->n_groups; ++g) {
+        if (r->groups[g].hidden && !jury)
+            continue;
+        json o;
+        o["id"] = r->groups[g].id;
+        o["name"] = r->groups[g].name;
+        if (r->groups[g].hidden)
+            o["hidden"] = true;
+        objects.push_back(o);
+    }
+    return objects;
 }
 
 // A run the public answers show: its submission, and its judgement unless the
@@ -273,9 +332,15 @@ int collection(const std::vector<json> &objects, const char *id, std::string *bo
     return 404;
 }
 
-// The answer of contest_api_answer; jury: submissions list their files.
+// The answer of contest_api_answer; jury: submissions list their files; r: the
+// registration data of the teams, organizations and groups.
 int answer(const contest *c, const contest_clock *k, const char *endpoint, const char *id,
-           std::string *body, bool jury);
+           std::string *body, bool jury, const registration *r);
+
+// The awards of contest_api_awards, with the groups of r (null: none) as the view
+// (jury or not) lists them.
+int awards_answer(const contest *c, const medal_counts *m, const registration *r, bool jury,
+                  const char *id, std::string *body);
 
 } // namespace
 
@@ -299,13 +364,13 @@ std::string contest_api_error(int code, const char *message)
 int contest_api_answer(const contest *c, const contest_clock *k, const char *endpoint,
                        const char *id, std::string *body)
 {
-    return answer(c, k, endpoint, id, body, false);
+    return answer(c, k, endpoint, id, body, false, nullptr);
 }
 
 int contest_api_jury_answer(const contest *c, const contest_clock *k, const char *endpoint,
                             const char *id, std::string *body)
 {
-    return answer(c, k, endpoint, id, body, true);
+    return answer(c, k, endpoint, id, body, true, nullptr);
 }
 
 int contest_api_submission_files(const contest *c, const contest_clock *k, const char *id,
@@ -331,7 +396,7 @@ namespace
 {
 
 int answer(const contest *c, const contest_clock *k, const char *endpoint, const char *id,
-           std::string *body, bool jury)
+           std::string *body, bool jury, const registration *r)
 {
     if (!c || !k || !body || !endpoint)
         return -1;
@@ -364,7 +429,7 @@ int answer(const contest *c, const contest_clock *k, const char *endpoint, const
         std::sort(users.begin(), users.end(),
                   [](const user *a, const user *b) { return a->id < b->id; });
         for (const user *u : users)
-            objects.push_back(team_object(*u));
+            objects.push_back(team_object(*u, r, jury));
     } else if (what == "submissions" || what == "judgements") {
         const int n = shown(c->problem_count, MAX_PROBLEMS);
         std::vector<std::string> ids(static_cast<size_t>(n));
@@ -377,14 +442,60 @@ int answer(const contest *c, const contest_clock *k, const char *endpoint, const
             else if (r.judged)
                 objects.push_back(judgement_object(k, s, rid, *r.type));
         }
-    } else if (what != "groups" && what != "organizations") {
+    } else if (what == "groups") {
+        objects = group_objects(r, jury);
+    } else if (what == "organizations") {
+        objects = organization_objects(c, r);
+    } else {
         return 404;
     }
     return collection(objects, id, body);
 }
 
-} // namespace
-int contest_api_awards(const contest *c, const medal_counts *m, const char *id, std::string *body)
+// The teams with a solved problem, by shared rank: "rank-<rank>" for each rank in
+// order, then, when m gives a medal, "honorable-mention" for those without one.
+void append_rank_awards(const contest *c, const medal_counts *m, std::vector<json> *objects)
+{
+    std::vector<std::pair<int, json>> ranks;
+    json honorable = json::array();
+    for (int i = 0; i < shown(c->user_count, MAX_USERS); ++i) {
+        const user &u = c->user_table[i];
+        if (u.total_score <= 0 || u.place_from < 1)
+            continue;
+        auto at = std::find_if(ranks.begin(), ranks.end(), [&](const std::pair<int, json> &r) {
+            return r.first == u.place_from;
+        });
+        if (at == ranks.end()) {
+            ranks.emplace_back(u.place_from, json::array());
+            at = ranks.end() - 1;
+        }
+        at->second.push_back(std::to_string(u.id));
+        if (award_medal(c, &u, m) == medal_none)
+            honorable.push_back(std::to_string(u.id));
+    }
+    std::stable_sort(ranks.begin(), ranks.end(),
+                     [](const std::pair<int, json> &a, const std::pair<int, json> &b) {
+                         return a.first < b.first;
+                     });
+    for (const auto &r : ranks) {
+        json o;
+        o["id"] = "rank-" + std::to_string(r.first);
+        o["citation"] = "Rank " + std::to_string(r.first);
+        o["team_ids"] = r.second;
+        objects->push_back(o);
+    }
+    const bool medals = m && (m->gold > 0 || m->silver > 0 || m->bronze > 0);
+    if (medals && !honorable.empty()) {
+        json o;
+        o["id"] = "honorable-mention";
+        o["citation"] = "Honorable mention";
+        o["team_ids"] = honorable;
+        objects->push_back(o);
+    }
+}
+
+int awards_answer(const contest *c, const medal_counts *m, const registration *r, bool jury,
+                  const char *id, std::string *body)
 {
     if (!c || !body)
         return -1;
@@ -394,14 +505,31 @@ int contest_api_awards(const contest *c, const medal_counts *m, const char *id, 
     std::vector<const char *> problem_ids;
     for (const std::string &p : ids)
         problem_ids.push_back(p.c_str());
+    std::vector<award_group> groups;
+    std::vector<int> group_team_ids;
+    if (r) {
+        int max_groups = 0;
+        int max_group_ids = 0;
+        if (registration_award_room(r, &max_groups, &max_group_ids) != 0)
+            return -1;
+        groups.resize(static_cast<size_t>(max_groups));
+        group_team_ids.resize(static_cast<size_t>(max_group_ids));
+        const int n_groups = registration_award_groups(
+            r, c, jury ? 1 : 0, groups.data(), max_groups, group_team_ids.data(), max_group_ids);
+        if (n_groups < 0)
+            return -1;
+        groups.resize(static_cast<size_t>(n_groups));
+    }
+    const int n_groups = static_cast<int>(groups.size());
+    const award_group *const group_list = groups.empty() ? nullptr : groups.data();
     int max_awards = 0;
     int max_team_ids = 0;
-    if (award_room(c, nullptr, 0, &max_awards, &max_team_ids) != 0)
+    if (award_room(c, group_list, n_groups, &max_awards, &max_team_ids) != 0)
         return -1;
     std::vector<award> awards(static_cast<size_t>(max_awards));
     std::vector<int> team_ids(static_cast<size_t>(max_team_ids));
     award_list list{awards.data(), max_awards, team_ids.data(), max_team_ids, 0, 0};
-    if (compute_awards(c, m, problem_ids.data(), nullptr, 0, &list) < 0)
+    if (compute_awards(c, m, problem_ids.data(), group_list, n_groups, &list) < 0)
         return -1;
     std::vector<json> objects;
     for (int i = 0; i < list.n_awards; ++i) {
@@ -415,7 +543,28 @@ int contest_api_awards(const contest *c, const medal_counts *m, const char *id, 
         o["team_ids"] = teams;
         objects.push_back(o);
     }
+    if (pass_fail(c))
+        append_rank_awards(c, m, &objects);
     return collection(objects, id, body);
+}
+
+} // namespace
+
+int contest_api_awards(const contest *c, const medal_counts *m, const char *id, std::string *body)
+{
+    return awards_answer(c, m, nullptr, false, id, body);
+}
+
+int contest_api_view_answer(const contest *c, const contest_clock *k, const contest_api_view *view,
+                            const char *endpoint, const char *id, std::string *body)
+{
+    if (!c || !k || !endpoint || !body)
+        return -1;
+    const contest_api_view shown_view = view ? *view : contest_api_view{0, nullptr, nullptr};
+    const bool jury = shown_view.jury != 0;
+    if (std::strcmp(endpoint, "awards") == 0)
+        return awards_answer(c, shown_view.medals, shown_view.teams, jury, id, body);
+    return answer(c, k, endpoint, id, body, jury, shown_view.teams);
 }
 
 void contest_api_list::add(const contest *c, const contest_clock *k)
@@ -439,11 +588,8 @@ int contest_api_objects(const contest *c, const contest_clock *k, const contest_
     if (!c || !k || !endpoint || !objects)
         return -1;
     objects->clear();
-    const contest_api_view shown_view = view ? *view : contest_api_view{0, nullptr};
     std::string body;
-    const int answered = std::strcmp(endpoint, "awards") == 0
-                             ? contest_api_awards(c, shown_view.medals, nullptr, &body)
-                             : answer(c, k, endpoint, nullptr, &body, shown_view.jury != 0);
+    const int answered = contest_api_view_answer(c, k, view, endpoint, nullptr, &body);
     if (answered != 0)
         return answered;
     const json document = json::parse(body);

@@ -38,6 +38,7 @@
 struct contest;
 struct contest_clock;
 struct medal_counts;
+struct registration;
 
 // The API information object: version "2023-06", its version_url and the provider
 // (name "qor" and its version), as a JSON text with a newline.
@@ -78,13 +79,14 @@ int contest_api_submission_files(const contest *c, const contest_clock *k, const
 // The awards of contest c (computed and ranked as for contest_api_answer) under
 // medal counts m (null: no medals), as compute_awards lists them (contest/awards.h):
 // objects {"id", "citation", "team_ids"}, the team ids as strings in the order of
-// the user table; no groups yet. Awards go by the board c was computed with: the
-// public (frozen) board gives the public awards, the jury's the real ones. An
-// award no team gets is not listed. `id` is null for the whole collection, else
-// the id of one award.
-// Returns 0 with *body set to the JSON text and a newline; 404 when id is no award
-// of the list (*body untouched); -1 when c or body is null or the awards cannot
-// be computed.
+// the user table; then "rank-<rank>" ("Rank <rank>") for each shared rank a team
+// with a solved problem holds, in the order of the ranks, and, when m gives a medal,
+// "honorable-mention" ("Honorable mention") for the teams with a solved problem and
+// no medal. No groups (contest_api_view_answer adds them). Awards go by the board c was computed
+// with: the public (frozen) board gives the public awards, the jury's the real ones. An award no
+// team gets is not listed. `id` is null for the whole collection, else the id of one award. Returns
+// 0 with *body set to the JSON text and a newline; 404 when id is no award of the list (*body
+// untouched); -1 when c or body is null or the awards cannot be computed.
 int contest_api_awards(const contest *c, const medal_counts *m, const char *id, std::string *body);
 
 // The contests collection, gathered one contest at a time, so that no more than
@@ -109,9 +111,25 @@ struct contest_api_object {
 // Whom an answer is for, and what it needs besides the contest.
 struct contest_api_view {
     int jury;                   // the jury's: submissions name their source's archive
-                                // (contest_api_jury_answer)
+                                // (contest_api_jury_answer), hidden groups are listed
     const medal_counts *medals; // the medal counts of the awards; null: no medals
+    // The contest's registration data (site/registration.h); null: none. With it the
+    // teams carry their organization_id and group_ids, the organizations endpoint lists
+    // the organizations of the contest's teams ({"id", "name", "formal_name",
+    // "country"}, country only when known), the groups endpoint the groups ({"id",
+    // "name"}; the public answers leave the hidden ones out, the jury's mark them
+    // "hidden": true), and the awards have "group-winner-<id>" for each group listed.
+    // The contest's hidden teams are left out of the public answers by the caller,
+    // before the passes (contest/team_subset.h).
+    const registration *teams = nullptr;
 };
+
+// The answer of contest_api_answer (contest_api_jury_answer when view->jury is set)
+// for every endpoint of `view` (null: the public one without medals or registration),
+// "awards" included (contest_api_awards with view->medals, the groups of view->teams).
+// Returns what contest_api_answer returns; -1 also when the awards cannot be computed.
+int contest_api_view_answer(const contest *c, const contest_clock *k, const contest_api_view *view,
+                            const char *endpoint, const char *id, std::string *body);
 
 // The objects of `endpoint` of contest c at the moments of k, as
 // contest_api_answer gives them (the same endpoints, "" for the contest), as

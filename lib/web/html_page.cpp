@@ -55,6 +55,11 @@ const medal_counts *page_medals()
     return in_force ? in_force->medals : nullptr;
 }
 
+const page_request *page_request_in_force()
+{
+    return in_force;
+}
+
 const page_request *put_page_request_in_force(const page_request *r)
 {
     const page_request *const before = in_force;

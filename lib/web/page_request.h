@@ -18,6 +18,7 @@
 
 struct contest;
 struct medal_counts;
+struct registration;
 
 // The frame of a page (see above). Every text is printed as the tables print names:
 // '<', '>' and '"' as character references, '&' as it stands.
@@ -37,6 +38,35 @@ struct page_frame {
     const char *table_link = nullptr;
 };
 
+// One choice of a select of the filter form: the value the request gives, the label
+// shown and its title (null: none).
+struct page_choice {
+    const char *value;
+    const char *label;
+    const char *title;
+};
+
+// The filter form under a table: its selects (each starting with "All", value "")
+// with the choice now made ("" or null: "All"), and the one-team-per-organization box.
+struct page_filters {
+    const page_choice *groups = nullptr;
+    int n_groups = 0;
+    const char *group = nullptr;
+    const page_choice *organizations = nullptr;
+    int n_organizations = 0;
+    const char *organization = nullptr;
+    const page_choice *countries = nullptr;
+    int n_countries = 0;
+    const char *country = nullptr;
+    int best_per_organization = 0;
+};
+
+// A group won by a team, for the mark beside its name.
+struct page_group_win {
+    int user_id;
+    const char *group_name;
+};
+
 struct page_request {
     const char *notice;      // markup right after <body>; null: qor_page_notice
     const char *link_target; // target of the page's links and forms; null: qor_ownname
@@ -46,6 +76,22 @@ struct page_request {
     const medal_counts *medals;
     // The page frame; null: the classic page (see above).
     const page_frame *frame = nullptr;
+    // The contest's registration data (site/registration.h): every table shows a team's
+    // organization (its short name, its formal name as the title) and country code
+    // beside its name, and "hidden" beside a hidden team's (only the jury's board has
+    // them); null: names alone.
+    const registration *teams = nullptr;
+    // medal_places[i]: the place the medal of user entry i goes by (on a filtered board
+    // the full board's, contest/team_subset.h), n_medal_places entries; null: its own
+    // place.
+    const int *medal_places = nullptr;
+    int n_medal_places = 0;
+    // The groups the teams win: each marked beside the winner's name.
+    const page_group_win *group_wins = nullptr;
+    int n_group_wins = 0;
+    // The filter form, printed under a framed table before the legend when it has a
+    // choice to offer; null: none.
+    const page_filters *filters = nullptr;
 };
 
 // Prints the standings page of c, computed, sorted and placed: the page head
@@ -53,8 +99,8 @@ struct page_request {
 // the page, for request r (null: every field null).
 // With a frame: the HTML5 head of the frame instead (doctype, charset, viewport, the
 // title, the stylesheet, the frame's head markup), the table ending with its summary
-// row (web/acm_table.h), a legend of the problems' names, the "Last updated" line,
-// and the same end.
+// row (web/acm_table.h), the filter form (r->filters), a legend of the problems'
+// names, the "Last updated" line, and the same end.
 // Returns 0; -1 when c is null or lacks a printing slot (nothing printed).
 int print_standings_page(contest *c, const page_request *r);
 

@@ -67,6 +67,9 @@ struct medal_counts;
 // The medal counts of the request in force; null when there is none or it gives none.
 const medal_counts *page_medals();
 
+// The request in force; null when there is none.
+const page_request *page_request_in_force();
+
 // Puts r in force for the pages printed from now on (null: none). Returns the
 // request it replaces.
 const page_request *put_page_request_in_force(const page_request *r);

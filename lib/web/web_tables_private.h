@@ -168,12 +168,26 @@ inline void append_place(page_text &out, const user &u, const char *suffix)
     append_literal(out, "</center>");
 }
 
+// Appends what the request in force tells of team u beside its name (page_request's
+// teams and group_wins): " <span class="team-org" title="FORMAL">ORG</span>",
+// " <span class="team-country">CCC</span>", " <span class="team-hidden">hidden</span>"
+// and for each group it wins " <span class="group-winner">Winner of NAME</span>", each
+// when it applies, the registration's texts with '&', '<', '>' and '"' as references.
+// Nothing without registration data or group wins.
+void append_team_marks(page_text &out, const user &u);
+
+// The medal of user entry u of c under the request in force: by the place its
+// medal_places gives, else by its own (award_medal).
+int page_medal_of(const contest *c, const user &u);
+
 // Ends a row's place cell and appends its name cell:
-// "</td><td class="stnd">NAME</td>", NAME as append_markup_text writes it.
+// "</td><td class="stnd">NAME</td>", NAME as append_markup_text writes it, followed by
+// the team's marks (append_team_marks).
 inline void append_name_cell(page_text &out, const user &u)
 {
     append_literal(out, "</td><td class=\"stnd\">");
     append_markup_text(out, u.name);
+    append_team_marks(out, u);
     append_literal(out, "</td>");
 }
 

@@ -172,8 +172,9 @@ def main():
     check(feed.resp.getheader("Content-Type") == "application/x-ndjson",
           "event feed: served as application/x-ndjson")
 
-    # the first objects end with the awards, the last of them first to solve C
-    got, _, ended = feed.until(lambda g, e: has(g, "awards", "first-to-solve-C"), 200)
+    # the first objects end with the awards, the ranks after the first to solve C;
+    # the first keep-alive newline comes once they are all sent
+    got, _, ended = feed.until(lambda g, e: has(g, "awards", "first-to-solve-C") and e >= 1, 200)
     check(not ended and has(got, "submissions", "10") and has(got, "awards", "winner"),
           "first objects arrive while the feed stays open")
     check(got and got[0]["type"] == "contest", "the contest comes first")

@@ -141,6 +141,11 @@ TEST(ContestApi, AwardsAreTheComputedAwardsAsObjects)
         {"id", "winner"}, {"citation", "Contest winner"}, {"team_ids", {"1", "2"}}};
     const nlohmann::json silver = {
         {"id", "silver-medal"}, {"citation", "Silver medal winner"}, {"team_ids", {"3"}}};
+    const nlohmann::json rank1 = {
+        {"id", "rank-1"}, {"citation", "Rank 1"}, {"team_ids", {"1", "2"}}};
+    const nlohmann::json rank3 = {{"id", "rank-3"}, {"citation", "Rank 3"}, {"team_ids", {"3"}}};
+    const nlohmann::json honorable = {
+        {"id", "honorable-mention"}, {"citation", "Honorable mention"}, {"team_ids", {"3"}}};
     struct row {
         int type;
         const medal_counts *m;
@@ -149,11 +154,19 @@ TEST(ContestApi, AwardsAreTheComputedAwardsAsObjects)
         nlohmann::json body; // the answer's document when it is 0
     };
     const row rows[] = {
-        // the ties share gold; rank 3 is within gold + silver
-        {CONTEST_ICPC, &gold_and_silver, nullptr, 0, nlohmann::json::array({winner, gold, silver})},
+        // the ties share gold; rank 3 is within gold + silver; each shared rank of a team
+        // with a solved problem is an award (rank 2 is nobody's, the last team has none)
+        {CONTEST_ICPC, &gold_and_silver, nullptr, 0,
+         nlohmann::json::array({winner, gold, silver, rank1, rank3})},
         {CONTEST_ICPC, &gold_and_silver, "silver-medal", 0, silver},
         {CONTEST_ICPC, &gold_only, "silver-medal", 404, nullptr},
-        {CONTEST_ICPC, nullptr, nullptr, 0, nlohmann::json::array({winner})},
+        {CONTEST_ICPC, &gold_only, "rank-2", 404, nullptr},
+        {CONTEST_ICPC, &gold_only, "rank-3", 0, rank3},
+        // a ranked team without a medal is mentioned; every team has a medal here
+        {CONTEST_ICPC, &gold_only, "honorable-mention", 0, honorable},
+        {CONTEST_ICPC, &gold_and_silver, "honorable-mention", 404, nullptr},
+        // without medals nobody is mentioned
+        {CONTEST_ICPC, nullptr, nullptr, 0, nlohmann::json::array({winner, rank1, rank3})},
         {CONTEST_ICPC, &gold_and_silver, "bronze-medal", 404, nullptr},
         // a contest ranked by score has no awards
         {CONTEST_CPR, &gold_and_silver, nullptr, 0, nlohmann::json::array()},

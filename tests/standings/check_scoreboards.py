@@ -302,6 +302,12 @@ def main():
         except ValueError as e:
             check(False, "%s: parses as JSON (%s)" % (name, e))
             continue
+        if isinstance(board, dict) and set(board) == {"code", "message"}:
+            # a refusal, of a scoreboard's filter among others: the error object
+            check(is_int(board["code"]) and board["code"] >= 400 and
+                  isinstance(board["message"], str) and board["message"],
+                  name + ": an error object of its code and message")
+            continue
         path_info = api_path(os.path.join(cases, name))
         if path_info is not None:
             check_api(name, path_info, board)

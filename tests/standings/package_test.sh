@@ -86,8 +86,8 @@ languages.json organizations.json problems.json results.tsv scoreboard.json stat
 submissions.json teams.json "
 
 # The site's contests: medals in the fog (78), ICPC after the thaw (21), merged
-# (30), acm (11), score (12: no results).
-for n in 78 21 30 11 12; do
+# (30), acm (11), score (12: no results), with registration data (79).
+for n in 78 21 30 11 12 79; do
     pack "p$n" "$n"
     check "contest $n packed (status $status)" [ "$status" -eq 0 ]
     check "contest $n: nothing on standard output" [ ! -s "$work/out" ]
@@ -118,6 +118,23 @@ printf '%s\n' $'results\t1' \
     $'6\t5\tBronze Medal\t2\t350\t250' $'5\t6\tRanked\t1\t60\t60' \
     $'7\t7\tRanked\t1\t245\t245' $'8\t8\tHonorable\t0\t0\t0' >"$work/jury.tsv"
 check "contest 78: results.tsv of the jury's board" cmp -s "$work/jury.tsv" "$work/j78/results.tsv"
+# Contest 79 is contest 78 with registration data: its hidden teams Eve (5) and Gus
+# (7) are left out of the public results, the groups' winners named in the last
+# column; the jury's results have them, Gus's group "observers" too.
+printf '%s\n' $'results\t1' \
+    $'1\t1\tGold Medal\t2\t45\t35\tstudents' $'2\t2\tSilver Medal\t2\t60\t25\tnorth' \
+    $'3\t3\tBronze Medal\t2\t80\t50\t' $'4\t3\tBronze Medal\t2\t80\t50\t' \
+    $'6\t5\tRanked\t1\t100\t100\t' $'8\t6\tHonorable\t0\t0\t0\t' >"$work/public79.tsv"
+check "contest 79: results.tsv of the public board, the group winners named" \
+    cmp -s "$work/public79.tsv" "$work/p79/results.tsv"
+pack j79 79 --jury
+printf '%s\n' $'results\t1' \
+    $'1\t1\tGold Medal\t2\t45\t35\tstudents' $'2\t2\tSilver Medal\t2\t60\t25\tnorth' \
+    $'3\t3\tBronze Medal\t2\t80\t50\t' $'4\t3\tBronze Medal\t2\t80\t50\t' \
+    $'6\t5\tRanked\t2\t350\t250\t' $'5\t6\tRanked\t1\t60\t60\t' \
+    $'7\t7\tRanked\t1\t245\t245\tobservers' $'8\t8\tHonorable\t0\t0\t0\t' >"$work/jury79.tsv"
+check "contest 79: results.tsv of the jury's board, its hidden teams and group" \
+    cmp -s "$work/jury79.tsv" "$work/j79/results.tsv"
 sed '1,/^$/d' "$cases/api_awards_after_thaw/expected.stdout" >"$work/thawed_awards"
 check "contest 78: the jury's awards are the public ones after the thaw" \
     cmp -s "$work/thawed_awards" "$work/j78/awards.json"

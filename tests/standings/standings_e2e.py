@@ -22,6 +22,11 @@ shipped file names under the scratch root. Then it checks:
   - the standings and a submission as headless Chromium builds them (rows,
     places, classes, links, the source text, the summary row), and writes
     screenshots at desktop and at phone width,
+  - the filter form of contest 79 of the golden cases (its registration data
+    copied too) as a reader uses it: a page of the document root loads the table
+    in a frame, picks a group and the one-team-per-organization box in the form and
+    sends it, and the page the form leads to shows the teams kept, ranked among
+    themselves, with the full board's medals;
   - the page frame as Chromium lays it out at 1000 and at 390 pixels wide, measured
     by a probe page of the document root that loads a page in a frame: the HTML5
     doctype, the title and the viewport, the table inside the window, its header
@@ -209,6 +214,7 @@ def site_config(ejudge):
 <contest id="3" scoring="cpr"/>
 <contest id="21" scoring="icpc"/>
 <contest id="22" scoring="icpc"/>
+<contest id="79" scoring="icpc" gold="1" silver="1" bronze="2" registration="{ejudge}/registration/79-json"/>
 </site>
 """
 
@@ -545,6 +551,44 @@ frame.src = url;
 </script></body></html>
 """
 
+# The filter page, "filter.html#NAME=VALUE,...@PATH": PATH in a frame; once it has
+# loaded, each select NAME of its form gets VALUE (a checkbox NAME is checked), and
+# the form is sent as a reader sends it. What the page the form leads to shows goes
+# to <pre id="result">: its query, the rows' places, names and classes, and the
+# choices its form shows as made.
+FILTER_PAGE = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"></head><body><iframe id="page"></iframe>
+<pre id="result">not loaded</pre>
+<script>
+const [picks, url] = location.hash.slice(1).split("@");
+const frame = document.getElementById("page");
+let sent = false;
+frame.onload = () => {
+  const d = frame.contentDocument;
+  const form = d.querySelector("form.filters");
+  if (!sent) {
+    sent = true;
+    if (!form) { document.getElementById("result").textContent = "{}"; return; }
+    for (const pick of picks.split(",")) {
+      const [name, value] = pick.split("=");
+      const field = form.elements[name];
+      if (field.type === "checkbox") field.checked = true; else field.value = value;
+    }
+    form.requestSubmit();
+    return;
+  }
+  const rows = [...d.querySelectorAll("table.standings tr.stnd")].map((tr) => [
+    tr.cells[0].textContent.trim(), tr.cells[1].firstChild.textContent.trim(), tr.className]);
+  const chosen = form ? [...form.querySelectorAll("select")].map((e) => e.name + "=" + e.value)
+                      .concat([...form.querySelectorAll("input:checked")].map((e) => e.name))
+                      : [];
+  document.getElementById("result").textContent =
+      JSON.stringify({query: frame.contentWindow.location.search, rows: rows, chosen: chosen});
+};
+frame.src = url;
+</script></body></html>
+"""
+
 # The phone page, "phone.html#PATH": PATH in a frame 390 pixels wide, for the
 # screenshots at phone width.
 PHONE_PAGE = """<!DOCTYPE html>
@@ -569,11 +613,35 @@ def probe(browser, profile, base, path, width, height):
         return None
 
 
+def filter_checks(browser, profile, base):
+    out = chromium(browser, profile,
+                   base + "/filter.html#group=north,best_per_organization=1@/cgi-bin/standings/79",
+                   "--dump-dom", "--virtual-time-budget=15000")
+    m = re.search(r'<pre id="result">(.*?)</pre>', out or "", re.S)
+    try:
+        r = json.loads(html.unescape(m.group(1))) if m else None
+    except ValueError:
+        r = None
+    check(r is not None and "rows" in r, f"filter form: the page it leads to was read (got {r})")
+    if r is None or "rows" not in r:
+        return
+    check("group=north" in r["query"] and "best_per_organization=1" in r["query"],
+          f"filter form: sent as a query of the page ({r['query']})")
+    # north is Bob (ITMO), Cid and Dan (both BSU, tied): Cid is BSU's best as the board
+    # shows him first; Bob keeps his silver medal, Cid his bronze
+    check(r["rows"] == [["1", "Bob", "stnd silver-medal"], ["2", "Cid", "stnd bronze-medal"]],
+          f"filter form: each organization's best of the group, ranked among themselves "
+          f"(got {r['rows']})")
+    check("group=north" in r["chosen"] and "best_per_organization" in r["chosen"],
+          f"filter form: the choices stay made on the page it leads to (got {r['chosen']})")
+
+
 def layout_checks(browser, profile, base):
     # (what, page, table scrolls sideways at phone width)
     for width, height in [(1000, 150), (390, 150)]:
         for what, path in [("ICPC", "/cgi-bin/standings/21"), ("CPR", "/cgi-bin/standings"),
-                           ("TSC", "/cgi-bin/standings?contest=2")]:
+                           ("TSC", "/cgi-bin/standings?contest=2"),
+                           ("ICPC with registration data", "/cgi-bin/standings/79")]:
             at = f"{what} at {width} px"
             r = probe(browser, profile, base, path, width, height)
             if not check(r is not None and "table_right" in r, f"{at}: the probe measured "
@@ -668,6 +736,9 @@ def browser_checks(browser, profile, base, source_dir, shots):
                              ("cpr-standings.png", "/cgi-bin/standings", "1000,520"),
                              ("tsc-standings.png", "/cgi-bin/standings?contest=2", "1000,600"),
                              ("submission.png", "/cgi-bin/standings/1?submit=3", "1000,480"),
+                             ("icpc-registration.png", "/cgi-bin/standings/79", "1000,560"),
+                             ("icpc-registration-phone.png",
+                              "/cgi-bin/standings/79?group=north", "390,640"),
                              ("icpc-standings-phone.png", "/cgi-bin/standings/21", "390,640"),
                              ("cpr-standings-phone.png", "/cgi-bin/standings", "390,640"),
                              ("submission-phone.png", "/cgi-bin/standings/1?submit=3",
@@ -711,11 +782,12 @@ def main():
         packed.write(plain.read())
     os.remove(archived)  # the viewer must find 000008.gz by itself
     trees = os.path.join(args.source_dir, "tests/standings/trees/site")
-    for number in ("21", "22"):
+    for number in ("21", "22", "79"):
         shutil.copytree(os.path.join(trees, "judges", number),
                         os.path.join(ejudge, "judges", number))
         shutil.copy(os.path.join(trees, "data/contests/0000%s.xml" % number),
                     os.path.join(ejudge, "data/contests"))
+    shutil.copytree(os.path.join(trees, "registration"), os.path.join(ejudge, "registration"))
 
     runs22 = os.path.join(ejudge, "judges/22/var/archive/runs/0/0/0")
     os.makedirs(runs22)
@@ -735,6 +807,7 @@ def main():
     os.makedirs(docroot)
     write(os.path.join(docroot, "probe.html"), PROBE_PAGE)
     write(os.path.join(docroot, "phone.html"), PHONE_PAGE)
+    write(os.path.join(docroot, "filter.html"), FILTER_PAGE)
     shipped = os.path.join(os.path.abspath(args.source_dir), "standings/lighttpd-standings.conf")
 
     env = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=1"),
@@ -778,6 +851,7 @@ def main():
     browser_checks(browser, os.path.join(scratch, "chromium"), base, fixture,
                    args.screenshots or os.path.join(scratch, "screenshots"))
     layout_checks(browser, os.path.join(scratch, "chromium"), base)
+    filter_checks(browser, os.path.join(scratch, "chromium"), base)
     server.stop()
 
     cgi_errors = read(os.path.join(scratch, "cgi-stderr.log"))

@@ -35,6 +35,12 @@
 // and a notice that the page is not public; public answers never depend on who
 // asks.
 //
+// A contest with registration data (registration_view.h) shows its teams'
+// organizations, countries and group winners; its hidden teams are left out of
+// every public answer; the table, the JSON and the API's scoreboard take the filters
+// group (group_id), organization (organization_id), country and
+// best_per_organization.
+//
 // A contest with a merge list in the site configuration is a combined one: the
 // listed contests are loaded and the later ones merged into the first, whose name,
 // times and banner the combined contest has; each member's runs count as its own

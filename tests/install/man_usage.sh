@@ -56,6 +56,11 @@ sed -n 's/.*fail("[^"]*", "\([^"]*\)").*/\1/p' "$src/standings/standings.cpp" >"
 sed -n 's/.*html_out_error("\([^"]*\)").*/\1/p' "$src/lib/web/submit_view.cpp" \
     "$src/lib/site/site_config.cpp" >>"$scratch/messages"
 [ "$(wc -l <"$scratch/messages")" -gt 5 ] || fail "error messages of the standings program found"
+# the refusals of the filters and of the registration data, and the messages they are given in
+sed -n 's/.*{"[0-9][0-9][0-9] [^"]*", "\([^"]*\)"}.*/\1/p; s/.*\*message = "\([^"]*\)".*/\1/p' \
+    "$src/standings/registration_view.cpp" >"$scratch/filter_messages"
+[ "$(wc -l <"$scratch/filter_messages")" -gt 8 ] || fail "messages of the filters found"
+cat "$scratch/filter_messages" >>"$scratch/messages"
 # the package command's messages, up to the first value they name
 sed -n 's/.*\(fail\|refuse\)(\(std::string(\)\{0,1\}"\([^"]*\)".*/\3/p' \
     "$src/standings/package.cpp" >"$scratch/package_messages"

@@ -249,6 +249,14 @@ def after_table(r, c, status, out, err):
            "the table of the finished contest, status 200, nothing on the error stream")
 
 
+def after_best_per_organization(r, c, status, out, err):
+    ran_ok(r, c, status, out, err,
+           "Status:" not in out.split("\n\n")[0] and "Riverside Coders" in out
+           and "Off By One" in out and "Null Pointers" not in out
+           and "Segfault Saints" not in out and "Riverside State University" in out and not err,
+           "the best team of each organization, with its organization, status 200")
+
+
 def after_source(r, c, status, out, err):
     ran_ok(r, c, status, out, err,
            "Status:" not in out.split("\n\n")[0] and "<pre>" in out and "main(void)" in out,
@@ -366,6 +374,9 @@ RULES = [
      r"build/release/standings/standings", "run", after_table),
     (r"QOR_LIB_CONFIG=examples/ejudge/site-config\.xml QUERY_STRING=submit=2 PATH_INFO=/1 "
      r"build/release/standings/standings", "run", after_source),
+    (r"QOR_LIB_CONFIG=examples/ejudge/site-config\.xml "
+     r"QUERY_STRING='contest=1&best_per_organization=1' build/release/standings/standings", "run",
+     after_best_per_organization),
     (r"logbridge contest\.xml > runlog\.xml", "run", wrote("runlog.xml", "<?xml")),
     (r"logbridge -n names\.txt -l contest\.xml > runlog\.xml", "run", wrote("names.txt", "800 ")),
     (r"logbridge -r 'team%d' -e contest\.xml > runlog\.xml", "run",

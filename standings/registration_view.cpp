@@ -9,6 +9,7 @@
 #include "web/cgi_params.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <set>
 #include <string>

@@ -58,10 +58,15 @@
 // Every failure ends with an error page and exit status 1; a failure found
 // before the page begins also sets the HTTP status of the answer.
 //
-// When the request's HTTP_ACCEPT_ENCODING allows gzip, everything the page writes
-// on standard output is collected in a memory file and, at exit, sent with its
-// CGI header lines as they are plus "Content-Encoding: gzip" and "Vary:
-// Accept-Encoding", and the body compressed.
+// Every answer says "Vary: Accept-Encoding". When the request's
+// HTTP_ACCEPT_ENCODING allows gzip, everything the page writes on standard output
+// is collected in a memory file and, at exit, sent with its CGI header lines as
+// they are plus "Content-Encoding: gzip", and the body compressed; a 304 answer
+// goes out as it is.
+//
+// Public answers carry the validators and the keeping time of http_cache.h, and a
+// conditional request may be answered 304 before the contest is read; jury answers
+// and every failure say "Cache-Control: private, no-store".
 #include "contest/awards.h"
 #include "contest/contest.h"
 #include "contest/contest_clock.h"
@@ -73,6 +78,7 @@
 #include "ejudge/contest_load.h"
 #include "ejudge/ej_runlog.h"
 #include "ejudge/serve_cfg.h"
+#include "http_cache.h"
 #include "site/coach_list.h"
 #include "site/site_config.h"
 #include "web/cgi_params.h"
@@ -207,12 +213,11 @@ void send_page()
     const size_t end = page.find("\n\n");
     const std::string body = end == std::string::npos ? "" : page.substr(end + 2);
     const std::string packed = end == std::string::npos ? "" : gzip_of(body);
-    if (end == std::string::npos || (packed.empty() && !body.empty())) {
+    if (end == std::string::npos || (packed.empty() && !body.empty()) || !cache_answer_has_body()) {
         write_all(STDOUT_FILENO, page.data(), page.size());
         return;
     }
-    const std::string head =
-        page.substr(0, end + 1) + "Content-Encoding: gzip\nVary: Accept-Encoding\n\n";
+    const std::string head = page.substr(0, end + 1) + "Content-Encoding: gzip\n\n";
     write_all(STDOUT_FILENO, head.data(), head.size());
     write_all(STDOUT_FILENO, packed.data(), packed.size());
 }
@@ -254,19 +259,29 @@ struct api_path {
 };
 api_path api;
 
+// Whether a Cache-Control line went out.
+bool cache_control_sent = false;
+
+void keep_private()
+{
+    if (in_cgi && !qor_html_started && !cache_control_sent)
+        std::printf("Cache-Control: private, no-store\n");
+    cache_control_sent = true;
+    cache_print_vary();
+}
+
 int fail(const char *http_status, const char *message)
 {
     if (api.quiet)
         return 1;
+    if (in_cgi && !qor_html_started)
+        std::printf("Status: %s\n", http_status);
+    keep_private(); // a failure is kept by no cache
     if (api.active) {
-        if (!qor_html_started)
-            std::printf("Status: %s\n", http_status);
         start_http_output("application/json");
         std::fputs(contest_api_error(std::atoi(http_status), message).c_str(), stdout);
         return 1;
     }
-    if (in_cgi && !qor_html_started)
-        std::printf("Status: %s\n", http_status);
     html_out_error(message);
     return 1;
 }
@@ -362,8 +377,7 @@ int requested_view()
 // refused request.
 int admit_jury(int judged, page_request *page)
 {
-    if (in_cgi && !qor_html_started)
-        std::printf("Cache-Control: private, no-store\n");
+    keep_private();
     const char *login = std::getenv("REMOTE_USER");
     if (!login || !*login)
         return fail("401 Unauthorized", "The jury's view needs a login!");
@@ -394,6 +408,7 @@ int load_contest(contest *c, int number)
     }
     if (loaded < 0)
         return fail("500 Internal Server Error", "Cannot read the contest!");
+    cache_note_files(c, number);
     return 0;
 }
 
@@ -454,6 +469,7 @@ contest_clock clock_of(const contest *c, bool jury)
     contest_read_clock(c, static_cast<long long>(std::time(nullptr)), &k);
     if (jury)
         k.freeze.in_force = 0;
+    cache_note_clock(k, c->current_time != 0);
     return k;
 }
 
@@ -500,21 +516,55 @@ int load_merged(contest *c, const int *ids, int count, bool jury, contest_clock 
 
 // The JSON scoreboard; its event_id follows what the scoreboard shows, so a run
 // hidden by the freeze cannot change it.
-int show_json(contest *c, const contest_clock &k)
+// The JSON scoreboard at the clock as it is shown; its ETag follows the event_id
+// and the shown clock. Returns 0, or the exit status of a failed request.
+int print_board_answer(contest *c, const contest_clock &k, bool jury)
 {
+    const long long modified = cache_last_modified(c, k);
     sort_users(c);
     set_places(c);
+    const contest_clock shown = cache_shown_clock(k);
+    char event_id[17];
+    if (json_board_event_id(c, &shown, event_id) != 0)
+        return 1;
+    if (!jury &&
+        cache_public_answer(
+            event_id, std::to_string(shown.now) + " " + std::to_string(shown.elapsed), modified))
+        return 0;
     start_http_output("application/json");
-    return print_json_board_hashed(c, &k) == 0 ? 0 : 1;
+    return print_json_board(c, &shown, event_id) == 0 ? 0 : 1;
 }
 
-int show_standings(contest *c, const page_request &page)
+int show_json(contest *c, const contest_clock &k, bool jury)
+{
+    return print_board_answer(c, k, jury);
+}
+
+int show_standings(contest *c, const contest_clock &k, bool jury, const page_request &page)
 {
     if (!c->print_header || !c->print_user || !c->close_printout)
         return fail("500 Internal Server Error", "No standings table for this contest type!");
+    const long long modified = cache_last_modified(c, k);
     sort_users(c);
     set_places(c);
+    // the table shows the clock at its resolution; the runs counted stay those of now
+    const contest_clock shown = cache_shown_clock(k);
+    c->elapsed = shown.elapsed;
+    char event_id[17];
+    if (!jury && json_board_event_id(c, &k, event_id) == 0 &&
+        cache_public_answer(event_id, std::to_string(shown.elapsed), modified))
+        return 0;
     print_standings_page(c, &page);
+    return 0;
+}
+
+// An API answer of text `body`: its ETag follows the text. Returns 0.
+int print_api_text(const std::string &body, long long modified)
+{
+    if (cache_public_answer(cache_digest(body), "", modified))
+        return 0;
+    start_http_output("application/json");
+    std::fputs(body.c_str(), stdout);
     return 0;
 }
 
@@ -616,30 +666,26 @@ int show_api_contests()
             list.add(c.get(), &clock);
     }
     api.quiet = false;
-    start_http_output("application/json");
-    std::fputs(list.text().c_str(), stdout);
-    return 0;
+    return print_api_text(list.text(), -1);
 }
 
 // The answer to an API request on one contest.
 int show_api(contest *c, const contest_clock &k)
 {
-    sort_users(c);
-    set_places(c);
     if (api.endpoint == "scoreboard") {
         if (api.has_id)
             return fail("404 Not Found", "No such object!");
-        start_http_output("application/json");
-        return print_json_board_hashed(c, &k) == 0 ? 0 : 1;
+        return print_board_answer(c, k, false);
     }
+    const long long modified = cache_last_modified(c, k);
+    sort_users(c);
+    set_places(c);
     std::string body;
     const int answered = contest_api_answer(c, &k, api.endpoint.c_str(),
                                             api.has_id ? api.id.c_str() : nullptr, &body);
     if (answered != 0)
         return fail("404 Not Found", "No such object!");
-    start_http_output("application/json");
-    std::fputs(body.c_str(), stdout);
-    return 0;
+    return print_api_text(body, modified);
 }
 
 int run()
@@ -656,9 +702,8 @@ int run()
         if (api.too_deep)
             return fail("404 Not Found", "No such endpoint!");
         if (!api.list && api.contest.empty()) {
-            start_http_output("application/json");
-            std::fputs(contest_api_information().c_str(), stdout);
-            return 0;
+            cache_begin(0, "api", page_fd >= 0);
+            return print_api_text(contest_api_information(), -1);
         }
     }
     if (!file_ptr(std::fopen(qor_config_file(), "r")))
@@ -666,8 +711,10 @@ int run()
     parse_xml_config();
     // the page needs no checkers: reading them would only fill the server's log
     ej_identify_checkers = 0;
-    if (api.list)
+    if (api.list) {
+        cache_begin(0, "api/contests", page_fd >= 0);
         return show_api_contests();
+    }
 
     int number = requested_contest();
     if (number == -2)
@@ -704,6 +751,19 @@ int run()
         if (refused != 0)
             return refused;
     }
+    char probe[2];
+    const bool submit = getcgikey(probe, params, n_params, "submit") == 0;
+    if (!jury && (api.active || !submit)) {
+        // a public answer: its validators are kept per contest and query
+        cache_begin(number,
+                    // the API's scoreboard is the JSON scoreboard
+                    api.active && (api.endpoint != "scoreboard" || api.has_id)
+                        ? "api/" + api.endpoint + (api.has_id ? "/" + api.id : "")
+                        : (format == 1 || api.active ? "json" : "html"),
+                    page_fd >= 0);
+        if (!api.active && cache_answer_early())
+            return 0;
+    }
 
     const contest_ptr c(new_contest());
     if (!c)
@@ -721,12 +781,13 @@ int run()
         std::string(qor_ownname ? qor_ownname : "") + "/" + std::to_string(number);
     page.link_target = own_path.c_str();
 
-    char probe[2];
-    if (getcgikey(probe, params, n_params, "submit") == 0)
+    if (submit) {
+        cache_print_vary();
         return show_submit(c.get(), clock, jury, page);
+    }
     if (format == 1)
-        return show_json(c.get(), clock);
-    return show_standings(c.get(), page);
+        return show_json(c.get(), clock, jury);
+    return show_standings(c.get(), clock, jury, page);
 }
 
 } // namespace

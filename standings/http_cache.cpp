@@ -476,6 +476,14 @@ std::string cache_digest(const std::string &text)
     return hex16(fnv(text));
 }
 
+std::string cache_report()
+{
+    std::string text = std::to_string(st.until) + "\n";
+    for (const file_mark &m : st.files)
+        text += m.path + "\n";
+    return text;
+}
+
 void cache_print_vary()
 {
     if (in_cgi && !qor_html_started && !st.vary_sent)

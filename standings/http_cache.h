@@ -74,6 +74,12 @@ bool cache_public_answer(const std::string &content, const std::string &clock, l
 // 64-bit FNV-1a of text as 16 hexadecimal digits.
 std::string cache_digest(const std::string &text);
 
+// What the answer was read from and how long it holds, for a publisher that answers
+// requests one after another: the paths of the files noted, and the moment until
+// which the clock leaves the answer as it is (LLONG_MAX: only the files can change
+// it).
+std::string cache_report();
+
 // Prints "Vary: Accept-Encoding" once, while the header is open: every answer
 // can be compressed.
 void cache_print_vary();

@@ -79,6 +79,7 @@
 #include "ejudge/ej_runlog.h"
 #include "ejudge/serve_cfg.h"
 #include "http_cache.h"
+#include "publish.h"
 #include "site/coach_list.h"
 #include "site/site_config.h"
 #include "web/cgi_params.h"
@@ -792,8 +793,11 @@ int run()
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    // from a shell: the standings as static files (publish.h)
+    if (argc > 1 && std::strcmp(argv[1], "--publish") == 0)
+        qor_exit(publish_main(argc, argv, run));
     // A page is written in large pieces, not in thousands of small ones. The
     // buffer is given: without one the C library takes the size the output file
     // suggests, 4 KiB for a pipe, and writes a 280 KB page in 70 pieces. 16 KiB

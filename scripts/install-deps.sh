@@ -7,7 +7,7 @@ packages="cmake make g++ zlib1g-dev nlohmann-json3-dev rapidjson-dev"
 if [ "$what" = test ]; then
     packages="$packages libgtest-dev libxml2-utils lighttpd chromium curl python3"
     packages="$packages groff-base pkg-config dpkg-dev file fakeroot clang libclang-rt-dev"
-    packages="$packages clang-format strace"
+    packages="$packages clang-format strace varnish apache2-utils"
 fi
 missing=""
 for p in $packages; do

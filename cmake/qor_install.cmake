@@ -2,7 +2,8 @@
 #
 #   <prefix>/bin/logbridge, runlist
 #   <prefix>/lib/cgi-bin/standings                      (Debian's CGI directory)
-#   <prefix>/share/qor/standings.css, site-config.example.xml, lighttpd-standings.conf
+#   <prefix>/share/qor/standings.css, site-config.example.xml, lighttpd-standings.conf,
+#   varnish-standings.vcl
 #   <prefix>/<libdir>/libqor_lib.a
 #   <prefix>/include/qor/<module>/*.h                   public headers only
 #   <prefix>/<libdir>/cmake/qor/                         find_package(qor): qor::qor_lib
@@ -26,6 +27,7 @@ install(FILES
     standings/standings.css
     standings/site-config.example.xml
     standings/lighttpd-standings.conf
+    standings/varnish-standings.vcl
     DESTINATION ${QOR_DATA_DIR})
 install(FILES converter/logbridge.1 filter/runlist.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES standings/standings.8 DESTINATION ${CMAKE_INSTALL_MANDIR}/man8)

@@ -48,6 +48,7 @@ struct request_state {
     long long until = never; // the clock leaves the answer as it is before this moment
     bool has_body = true;
     bool vary_sent = false;
+    std::string sent; // the ETag line's value
 };
 request_state st;
 
@@ -300,7 +301,8 @@ bool not_modified(const std::string &tag, long long modified)
 void print_validators(const std::string &tag, long long modified)
 {
     cache_print_vary();
-    std::printf("ETag: \"%s\"\n", sent_tag(tag).c_str());
+    st.sent = "\"" + sent_tag(tag) + "\"";
+    std::printf("ETag: %s\n", st.sent.c_str());
     if (modified >= 0)
         std::printf("Last-Modified: %s\n", http_date(modified).c_str());
     const int m = cache_max_age > 0 ? cache_max_age : 0;
@@ -469,6 +471,11 @@ bool cache_public_answer(const std::string &content, const std::string &clock, l
     }
     print_validators(tag, modified);
     return false;
+}
+
+std::string cache_sent_tag()
+{
+    return st.sent;
 }
 
 std::string cache_digest(const std::string &text)

@@ -71,6 +71,9 @@ long long cache_last_modified(const contest *c, const contest_clock &k);
 // body may follow), false when the body follows.
 bool cache_public_answer(const std::string &content, const std::string &clock, long long modified);
 
+// The ETag of the answer as cache_public_answer sent it, with its quotes; "" before.
+std::string cache_sent_tag();
+
 // 64-bit FNV-1a of text as 16 hexadecimal digits.
 std::string cache_digest(const std::string &text);
 

@@ -79,6 +79,7 @@
 #include "ejudge/ej_runlog.h"
 #include "ejudge/serve_cfg.h"
 #include "http_cache.h"
+#include "page_refresh.h"
 #include "publish.h"
 #include "site/coach_list.h"
 #include "site/site_config.h"
@@ -552,10 +553,18 @@ int show_standings(contest *c, const contest_clock &k, bool jury, const page_req
     const contest_clock shown = cache_shown_clock(k);
     c->elapsed = shown.elapsed;
     char event_id[17];
+    // the page shows when its standings last changed, so its tag follows that too
     if (!jury && json_board_event_id(c, &k, event_id) == 0 &&
-        cache_public_answer(event_id, std::to_string(shown.elapsed), modified))
+        cache_public_answer(
+            event_id, std::to_string(shown.elapsed) + " " + std::to_string(modified), modified))
         return 0;
-    print_standings_page(c, &page);
+    page_request shown_page = page;
+    std::string refresh;
+    if (!jury) {
+        refresh = page_refresh_markup(cache_refresh, cache_sent_tag(), modified);
+        shown_page.notice = refresh.c_str();
+    }
+    print_standings_page(c, &shown_page);
     return 0;
 }
 

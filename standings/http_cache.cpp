@@ -98,28 +98,6 @@ std::string head_digest(const char *path)
     return hex16(fnv(std::string(block, len)));
 }
 
-// The digest of the site configuration as the pages see it: every line but the
-// `ejudge` element's. Where ejudge keeps its files shows on no page; what the files
-// hold is followed through the answers' own content.
-std::string config_digest(const std::string &text)
-{
-    std::string shown;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t nl = text.find('\n', at);
-        if (nl == std::string::npos)
-            nl = text.size();
-        const std::string line = text.substr(at, nl - at);
-        at = nl + 1;
-        const size_t tag = line.find_first_not_of(" \t");
-        if (tag != std::string::npos && line.compare(tag, 7, "<ejudge") == 0 &&
-            (line.size() == tag + 7 || std::strchr(" \t/>", line[tag + 7])))
-            continue;
-        shown += line + "\n";
-    }
-    return hex16(fnv(shown));
-}
-
 bool mark_file(const std::string &path, file_mark *m)
 {
     struct stat s {
@@ -344,7 +322,9 @@ void cache_begin(int number, const std::string &query, bool gzip)
     st.begun = true;
     st.number = number;
     st.query = query;
-    st.config = config_digest(file_text(qor_config_file()));
+    // the entry's key: the whole configuration, the ejudge paths that say which
+    // files an answer is read from included
+    st.config = cache_digest(file_text(qor_config_file()));
     // the table shows the stylesheet, the medal winners and the page's refresh; the
     // rest of the configuration shows through the scoreboard (the scoring, the
     // merged members, the TSC rules), which every answer's content follows

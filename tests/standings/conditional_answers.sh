@@ -15,7 +15,7 @@ set -u
 program=$1
 source_dir=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/conditional_answers.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${KEEP:-}" ] && echo "$work" || rm -rf "$work"' EXIT
 failures=0
 
 check() { # check WHAT STATUS
@@ -39,26 +39,31 @@ site() { # site [EXTRA LINE]: the site configuration, with the cache dir
 site
 
 # request NAME QUERY [IF_NONE_MATCH]: the answer in NAME.out, split into NAME.head
-# and NAME.body; NAME.reads has the bytes the process read from files.
+# and NAME.body; with TRACE=1 (and strace there), NAME.reads has the bytes the
+# process read from files (the leak check, which does not work under ptrace, off).
 request() {
     set -- "$1" "$2" "${3:-}"
+    trace="" asan="${ASAN_OPTIONS:-}"
+    if [ "${TRACE:-}" = 1 ] && [ -n "$tracer" ]; then
+        trace=$tracer asan="${asan:+$asan:}detect_leaks=0"
+    fi
     env -i PATH="$PATH" QOR_LIB_CONFIG="$work/site.xml" REQUEST_METHOD=GET TZ=UTC \
         SCRIPT_NAME=/cgi-bin/standings QUERY_STRING="$2" ${3:+HTTP_IF_NONE_MATCH="$3"} \
-        ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
-        $tracer "$program" >"$work/$1.out" 2>"$work/$1.err"
+        ASAN_OPTIONS="$asan" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
+        $trace "$program" >"$work/$1.out" 2>"$work/$1.err"
     sed '/^$/q' "$work/$1.out" >"$work/$1.head"
     sed '1,/^$/d' "$work/$1.out" >"$work/$1.body"
-    if [ -n "$tracer" ]; then
-        # read(fd, ..., size) = n on descriptors other than the standard ones
-        sed -n 's/^read(\([0-9]*\),.* = \([0-9]*\)$/\1 \2/p' "$work/trace" |
-            awk '$1 > 2 { n += $2 } END { print n + 0 }' >"$work/$1.reads"
+    if [ -n "$trace" ]; then
+        # read(fd<path>, ..., size) = n of the files under the scratch directory
+        sed -n "s|^read([0-9]*<$work/[^>]*>,.* = \([0-9]*\)\$|\1|p" "$work/trace" |
+            awk '{ n += $1 } END { print n + 0 }' >"$work/$1.reads"
     fi
 }
 tag_of() { sed -n 's/^ETag: "\(.*\)"$/\1/p' "$work/$1.head"; }
 status_of() { sed -n 's/^Status: //p' "$work/$1.head"; }
 tracer=""
 if command -v strace >/dev/null 2>&1; then
-    tracer="strace -e trace=read -e signal=none -qq -o $work/trace"
+    tracer="strace -y -e trace=read -e signal=none -qq -o $work/trace"
 fi
 
 # A runlog of some size: 3000 more runs before the freeze.
@@ -67,11 +72,11 @@ awk '/^<\/runs>/ { for (i = 0; i < 3000; i++)
     } { print }' "$runlog" >"$runlog.new" && mv "$runlog.new" "$runlog"
 size=$(wc -c <"$runlog")
 
-request full "contest=22"
+TRACE=1 request full "contest=22"
 tag=$(tag_of full)
 check "the full answer has a tag" "$(yes_if test -n "$tag")"
 check "its entry is kept as 22.html" "$(yes_if test -s "$work/cache/22.html")"
-request kept "contest=22" "\"$tag\""
+TRACE=1 request kept "contest=22" "\"$tag\""
 check "a request with the tag: 304 ($(status_of kept))" \
     "$(yes_if test "$(status_of kept)" = "304 Not Modified")"
 check "the 304 has no body" "$(yes_if test ! -s "$work/kept.body")"
@@ -112,6 +117,19 @@ request broken "contest=22" "\"$tag\""
 check "a broken entry: still 304" "$(yes_if test "$(status_of broken)" = "304 Not Modified")"
 request broken_again "contest=22" "\"$tag\""
 check "the entry is written anew" "$(yes_if grep -q '^end$' "$work/cache/22.html")"
+
+# the configuration pointed at another ejudge tree, whose contest 22 has one run
+# more: its files are not those of the kept entry
+cp -R "$work/ejudge" "$work/ejudge2"
+runlog2=$work/ejudge2/judges/22/var/status/dir/external.xml
+sed 's|^<\/runs>|<run run_id="5001" time="3700" status="OK" user_id="19" prob_id="3" lang_id="2" score="1" test="0"/>\n</runs>|' \
+    "$runlog2" >"$runlog2.new" && mv "$runlog2.new" "$runlog2"
+request moved_before "contest=22" "\"$tag\""
+sed -i "s|$work/ejudge\"|$work/ejudge2\"|; s|$work/ejudge/|$work/ejudge2/|g" "$work/site.xml"
+request moved "contest=22" "\"$tag\""
+check "another ejudge tree: 200 with another tag" \
+    "$(yes_if test "$(status_of moved_before)" = "304 Not Modified" -a -z "$(status_of moved)" -a "$(tag_of moved)" != "$tag")"
+sed -i "s|$work/ejudge2\"|$work/ejudge\"|; s|$work/ejudge2/|$work/ejudge/|g" "$work/site.xml"
 
 # another stylesheet: the table changes
 sed -i 's|<css path="/standings.css"/>|<css path="/other.css"/>|' "$work/site.xml"

@@ -98,13 +98,18 @@ std::string head_digest(const char *path)
     return hex16(fnv(std::string(block, len)));
 }
 
-bool mark_file(const std::string &path, file_mark *m)
+// Marks the file at path as it is now; a missing file is marked "absent", so that
+// one that appears later (a contest description that was not there) tells the
+// entry apart too.
+void mark_file(const std::string &path, file_mark *m)
 {
     struct stat s {
     };
-    if (::stat(path.c_str(), &s) != 0)
-        return false;
     m->path = path;
+    if (::stat(path.c_str(), &s) != 0) {
+        m->head = "absent";
+        return;
+    }
     m->dev = static_cast<long long>(s.st_dev);
     m->ino = static_cast<long long>(s.st_ino);
     m->size = static_cast<long long>(s.st_size);
@@ -113,7 +118,6 @@ bool mark_file(const std::string &path, file_mark *m)
     m->ctime_s = static_cast<long long>(s.st_ctim.tv_sec);
     m->ctime_ns = static_cast<long long>(s.st_ctim.tv_nsec);
     m->head = head_digest(path.c_str());
-    return !m->head.empty();
 }
 
 std::string mark_text(const file_mark &m)
@@ -177,8 +181,8 @@ bool read_entry(entry *e)
         if (tab == std::string::npos)
             return false;
         file_mark now;
-        if (!mark_file(lines[i].substr(5, tab - 5), &now) ||
-            mark_text(now) != lines[i].substr(tab + 1))
+        mark_file(lines[i].substr(5, tab - 5), &now);
+        if (mark_text(now) != lines[i].substr(tab + 1))
             return false;
         ++files;
     }
@@ -369,9 +373,11 @@ void cache_note_files(const contest *c, int number)
         paths.push_back(runlog.substr(0, runlog.size() - tail.size()) + "/conf/serve.cfg");
     paths.push_back(runlog);
     for (const std::string &p : paths) {
+        if (p.empty())
+            continue;
         file_mark m;
-        if (!p.empty() && mark_file(p, &m))
-            st.files.push_back(m);
+        mark_file(p, &m);
+        st.files.push_back(m);
     }
 }
 

@@ -131,6 +131,15 @@ check "another ejudge tree: 200 with another tag" \
     "$(yes_if test "$(status_of moved_before)" = "304 Not Modified" -a -z "$(status_of moved)" -a "$(tag_of moved)" != "$tag")"
 sed -i "s|$work/ejudge2\"|$work/ejudge\"|; s|$work/ejudge2/|$work/ejudge/|g" "$work/site.xml"
 
+# a contest description that is not there, then is: the entry knew it was absent
+description=$work/ejudge/data/contests/000022.xml
+mv "$description" "$work/description.away"
+request undescribed "contest=22" "\"$tag\""
+mv "$work/description.away" "$description"
+request described "contest=22" "\"$(tag_of undescribed)\""
+check "a description come back: 200 with the tag of before ($(tag_of described))" \
+    "$(yes_if test -n "$(tag_of undescribed)" -a "$(tag_of undescribed)" != "$tag" -a -z "$(status_of described)" -a "$(tag_of described)" = "$tag")"
+
 # another stylesheet: the table changes
 sed -i 's|<css path="/standings.css"/>|<css path="/other.css"/>|' "$work/site.xml"
 request restyled "contest=22" "\"$tag\""

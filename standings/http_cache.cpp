@@ -191,7 +191,8 @@ bool read_entry(entry *e)
 
 void write_entry(const std::string &tag, long long modified)
 {
-    if (!caching_to_dir() || st.files.empty())
+    // only the table and the scoreboard are answered from an entry
+    if (!caching_to_dir() || st.files.empty() || (st.query != "html" && st.query != "json"))
         return;
     std::string text = std::string(entry_magic) + "\nconfig " + st.config + "\nscript " +
                        st.script + "\ntag " + tag + "\nmodified " + std::to_string(modified) +

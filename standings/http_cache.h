@@ -18,13 +18,14 @@
 // If-None-Match with the answer's tag (or "*"), or If-Modified-Since not before its
 // Last-Modified when no tag is sent, answers "304 Not Modified" with no body.
 //
-// With the configuration's cache dir set, every computed tag is kept in
-// <dir>/<contest>.<query>: the stat identities and first lines of the files the
-// answer was read from, the configuration's digest, the script's name, the tag,
-// Last-Modified and the moment until which the contest clock leaves the answer as
-// it is. A conditional request whose entry still holds is answered 304 after a stat
-// of each file and a read of its first line, before any run is read. An entry is
-// replaced by rename; a missing, foreign or broken one only costs the full answer.
+// With the configuration's cache dir set, the tag of every public table and
+// scoreboard is kept in <dir>/<contest>.<query> (html or json): the stat identities
+// and first lines of the files the answer was read from (a missing one as absent),
+// the configuration's digest, the script's name, the tag, Last-Modified and the
+// moment until which the contest clock leaves the answer as it is. A conditional
+// request whose entry still holds is answered 304 after a stat of each file and a
+// read of its first line, before any run is read. An entry is replaced by rename;
+// a missing, foreign or broken one only costs the full answer.
 //
 // Process-wide: one request per process.
 #pragma once

@@ -516,10 +516,10 @@ int load_merged(contest *c, const int *ids, int count, bool jury, contest_clock 
     return 0;
 }
 
-// The JSON scoreboard; its event_id follows what the scoreboard shows, so a run
-// hidden by the freeze cannot change it.
-// The JSON scoreboard at the clock as it is shown; its ETag follows the event_id
-// and the shown clock. Returns 0, or the exit status of a failed request.
+// The JSON scoreboard at the clock as it is shown; its event_id follows what the
+// scoreboard shows, so a run hidden by the freeze cannot change it, and its ETag
+// follows the event_id and the shown clock. Returns 0, or the exit status of a
+// failed request.
 int print_board_answer(contest *c, const contest_clock &k, bool jury)
 {
     const long long modified = cache_last_modified(c, k);

@@ -9,7 +9,10 @@
 #     minimal C CGI that answers the same page pre-rendered (target: within 3x),
 #     batches of 20 requests;
 #   1000 contestants, 26 problems, 100000 runs: the program against wc -l on its
-#     runlog (target: within 10x), batches of 3.
+#     runlog (target: within 10x), batches of 3;
+#   the same contest asked with If-None-Match and the page's tag, answered 304 from
+#     the cache dir's entry, against static_page answering the same 304 (target:
+#     within 1.5x), batches of 20.
 # It prints the median time of one request of each, their ratio, the program's
 # peak resident memory (GNU time; targets 16 MiB and 64 MiB) and the size of the
 # page plain and gzip-compressed.
@@ -183,6 +186,33 @@ QOR_LIB_CONFIG="$work/small/site.xml" SCRIPT_NAME=/cgi-bin/standings "$program" 
 echo "$rounds rounds, interleaved; median wall time of one request"
 bench small 20 16 3 "static_page (same page)" "$floor" "$work/page.html"
 bench large 3 64 10 "wc -l runlog" wc -l "$work/large/judges/1/var/status/dir/external.xml"
+
+# The 304 answer of the large contest, from the entry of the cache dir that an
+# answer before it left, against the floor answering the same 304 pre-rendered
+# (target: within 1.5x), batches of 20.
+mkdir "$work/cache"
+sed "s|<css path=\"/standings.css\"/>|&\n<cache dir=\"$work/cache\"/>|" "$work/large/site.xml" \
+    >"$work/large/site-cache.xml"
+export QOR_LIB_CONFIG="$work/large/site-cache.xml" SCRIPT_NAME=/cgi-bin/standings
+"$program" >"$work/large.page"
+tag=$(sed -n '/^$/q; s/^ETag: "\(.*\)"$/\1/p' "$work/large.page")
+export HTTP_IF_NONE_MATCH="\"$tag\""
+"$program" >"$work/not_modified.answer"
+: >"$work/t.program"
+: >"$work/t.floor"
+r=0
+while [ "$r" -lt "$rounds" ]; do
+    batch 20 "$program" >>"$work/t.program"
+    batch 20 "$floor" "$work/not_modified.answer" >>"$work/t.floor"
+    r=$((r + 1))
+done
+tp=$(median "$work/t.program")
+tf=$(median "$work/t.floor")
+echo "large, If-None-Match with the page's tag: $(head -n 1 "$work/not_modified.answer")"
+printf '  %-28s %8s s\n' "standings request" "$tp"
+printf '  %-28s %8s s\n' "static_page (same answer)" "$tf"
+echo "  ratio $(ratio "$tp" "$tf") (target 1.5 x): $(within "$(ratio "$tp" "$tf")" 1.5)"
+unset QOR_LIB_CONFIG SCRIPT_NAME HTTP_IF_NONE_MATCH
 
 large=$work/large/site.xml
 huge=$work/huge/site.xml

@@ -2,7 +2,8 @@
 #
 #   <prefix>/bin/logbridge, runlist
 #   <prefix>/lib/cgi-bin/standings                      (Debian's CGI directory)
-#   <prefix>/share/qor/standings.css, site-config.example.xml, lighttpd-standings.conf
+#   <prefix>/share/qor/standings.css, site-config.example.xml, lighttpd-standings.conf,
+#   varnish-standings.vcl
 #   <prefix>/<libdir>/libqor_lib.a
 #   <prefix>/include/qor/<module>/*.h                   public headers only
 #   <prefix>/<libdir>/cmake/qor/                         find_package(qor): qor::qor_lib
@@ -34,6 +35,7 @@ install(FILES
     standings/standings.css
     standings/site-config.example.xml
     standings/lighttpd-standings.conf
+    standings/varnish-standings.vcl
     DESTINATION ${QOR_DATA_DIR} COMPONENT qor)
 
 # The man pages: as they stand for cmake --install, compressed (gzip -9n, no
@@ -146,16 +148,16 @@ event log; runlist lists the judged runs of a runlog; standings is a CGI
 program that shows an ejudge contest's standings, with its stylesheet and
 a lighttpd configuration.")
 # dpkg-shlibdeps works out the shared libraries the programs need (zlib1g,
-# libzip4, libc6, libstdc++6, ...).
+# libc6, libstdc++6, ...).
 set(CPACK_DEBIAN_QOR_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_QOR_PACKAGE_SUGGESTS "lighttpd")
 
 # What a user of the library builds with: the headers include the standard
-# library's alone, but the library calls zlib and libzip, which the pkg-config
-# file requires and the CMake package looks for.
+# library's alone, but the library calls zlib, which the pkg-config file
+# requires and the CMake package looks for.
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libqor-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "zlib1g-dev, libzip-dev")
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "zlib1g-dev")
 set(CPACK_COMPONENT_DEV_DESCRIPTION "\
 contest standings library qor_lib: static library and headers
 qor_lib is a C++ library for programming-contest web programs: a standings

@@ -3,11 +3,12 @@
 # lacks for building the project (demo) or for building and testing it (test).
 set -eu
 what=${1:-test}
-packages="cmake make g++ zlib1g-dev libzip-dev nlohmann-json3-dev rapidjson-dev"
+packages="cmake make g++ zlib1g-dev nlohmann-json3-dev rapidjson-dev"
 if [ "$what" = test ]; then
-    packages="$packages libgtest-dev libxml2-utils lighttpd chromium curl python3"
+    packages="$packages libgtest-dev libzip-dev libxml2-utils lighttpd chromium curl python3"
     packages="$packages groff-base pkg-config dpkg-dev file fakeroot clang libclang-rt-dev"
     packages="$packages clang-format lintian man-db chromium-sandbox apache2"
+    packages="$packages strace varnish apache2-utils"
 fi
 missing=""
 for p in $packages; do

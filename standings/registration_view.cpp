@@ -241,6 +241,15 @@ bool team_board::filtered() const
     return !group_.empty() || !organization_.empty() || !country_.empty() || best_;
 }
 
+std::string team_board::text() const
+{
+    if (!filtered())
+        return "";
+    // the values are ids and country codes, which hold no blank
+    return "group=" + group_ + " organization=" + organization_ + " country=" + country_ +
+           " best_per_organization=" + (best_ ? "1" : "0");
+}
+
 bool team_board::narrow(contest *c, bool jury, filter_refusal *refused)
 {
     const registration *const r = contest_registration();

@@ -78,6 +78,10 @@ class team_board
     // Whether any filter is asked for.
     bool filtered() const;
 
+    // The filters as one line of text that tells apart every two boards they keep
+    // differently; "" when there is none.
+    std::string text() const;
+
     // On c, computed, sorted and placed as the view (jury or not) shows it: notes the
     // groups' winners and the form's choices, then keeps the teams the filters keep and
     // ranks them among themselves. Returns false with *refused set (nothing changed)

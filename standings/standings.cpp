@@ -81,11 +81,15 @@
 // Every failure ends with an error page and exit status 1; a failure found
 // before the page begins also sets the HTTP status of the answer.
 //
-// When the request's HTTP_ACCEPT_ENCODING allows gzip, everything the page writes
-// on standard output is collected in a memory file and, at exit, sent with its
-// CGI header lines as they are plus "Content-Encoding: gzip" and "Vary:
-// Accept-Encoding", and the body compressed; never the event feed, which goes out
-// as it is made.
+// Every answer says "Vary: Accept-Encoding". When the request's
+// HTTP_ACCEPT_ENCODING allows gzip, everything the page writes on standard output
+// is collected in a memory file and, at exit, sent with its CGI header lines as
+// they are plus "Content-Encoding: gzip", and the body compressed; a 304 answer
+// and the event feed, which goes out as it is made, are sent as they are.
+//
+// Public answers carry the validators and the keeping time of http_cache.h, and a
+// conditional request may be answered 304 before the contest is read; jury answers
+// and every failure say "Cache-Control: private, no-store".
 #include "event_stream.h"
 
 #include "contest/awards.h"
@@ -99,6 +103,9 @@
 #include "ejudge/contest_load.h"
 #include "ejudge/ej_runlog.h"
 #include "ejudge/serve_cfg.h"
+#include "http_cache.h"
+#include "page_refresh.h"
+#include "publish.h"
 #include "site/coach_list.h"
 #include "site/site_config.h"
 #include "web/cgi_params.h"
@@ -237,12 +244,11 @@ void send_page()
     const size_t end = page.find("\n\n");
     const std::string body = end == std::string::npos ? "" : page.substr(end + 2);
     const std::string packed = end == std::string::npos ? "" : gzip_of(body);
-    if (end == std::string::npos || (packed.empty() && !body.empty())) {
+    if (end == std::string::npos || (packed.empty() && !body.empty()) || !cache_answer_has_body()) {
         write_all(STDOUT_FILENO, page.data(), page.size());
         return;
     }
-    const std::string head =
-        page.substr(0, end + 1) + "Content-Encoding: gzip\nVary: Accept-Encoding\n\n";
+    const std::string head = page.substr(0, end + 1) + "Content-Encoding: gzip\n\n";
     write_all(STDOUT_FILENO, head.data(), head.size());
     write_all(STDOUT_FILENO, packed.data(), packed.size());
 }
@@ -289,19 +295,31 @@ api_path api;
 // The runlogs the last prepared contest was read from, for the event feed to watch.
 std::vector<std::string> runlogs_read;
 
+// Whether a Cache-Control line went out.
+bool cache_control_sent = false;
+
+// Marks the answer as one no cache keeps: once, while the header is open.
+void keep_private()
+{
+    if (in_cgi && !qor_html_started && !cache_control_sent) {
+        std::printf("Cache-Control: private, no-store\n");
+        cache_control_sent = true;
+    }
+    cache_print_vary();
+}
+
 int fail(const char *http_status, const char *message)
 {
     if (api.quiet)
         return 1;
+    if (in_cgi && !qor_html_started)
+        std::printf("Status: %s\n", http_status);
+    keep_private(); // a failure is kept by no cache
     if (api.active) {
-        if (!qor_html_started)
-            std::printf("Status: %s\n", http_status);
         start_http_output("application/json");
         std::fputs(contest_api_error(std::atoi(http_status), message).c_str(), stdout);
         return 1;
     }
-    if (in_cgi && !qor_html_started)
-        std::printf("Status: %s\n", http_status);
     html_out_error(message);
     return 1;
 }
@@ -391,15 +409,6 @@ int requested_view()
     return requested_choice("view", "public", "jury");
 }
 
-// Marks the answer as one no cache keeps: once, while the header is open.
-void keep_private()
-{
-    static bool marked = false;
-    if (!marked && !qor_html_started)
-        std::printf("Cache-Control: private, no-store\n");
-    marked = true;
-}
-
 // The login of a jury request, or null after the refusal of a request without one
 // (its exit status in *refused).
 const char *jury_login(int *refused)
@@ -417,8 +426,7 @@ const char *jury_login(int *refused)
 // refused request.
 int admit_jury(int judged, page_request *page)
 {
-    if (in_cgi)
-        keep_private();
+    keep_private();
     int refused = 0;
     const char *login = jury_login(&refused);
     if (!login)
@@ -451,6 +459,7 @@ int load_contest(contest *c, int number)
     if (loaded < 0)
         return fail("500 Internal Server Error", "Cannot read the contest!");
     runlogs_read.push_back(c->runlog_path);
+    cache_note_files(c, number);
     return 0;
 }
 
@@ -511,6 +520,7 @@ contest_clock clock_of(const contest *c, bool jury)
     contest_read_clock(c, static_cast<long long>(std::time(nullptr)), &k);
     if (jury)
         k.freeze.in_force = 0;
+    cache_note_clock(k, c->current_time != 0);
     return k;
 }
 
@@ -572,30 +582,77 @@ int load_merged(contest *c, const int *ids, int count, bool jury, contest_clock 
     return 0;
 }
 
-// The JSON scoreboard; its event_id follows what the scoreboard shows, so a run
-// hidden by the freeze cannot change it.
-int show_json(contest *c, const contest_clock &k, team_board &board, bool jury)
+// The JSON scoreboard at the clock as it is shown, of the teams board's filters keep;
+// its event_id follows what the scoreboard shows, so a run hidden by the freeze
+// cannot change it, and its ETag follows the event_id and the shown clock. Returns
+// 0, or the exit status of a failed request.
+int print_board_answer(contest *c, const contest_clock &k, team_board &board, bool jury)
 {
+    const long long modified = cache_last_modified(c, k);
     sort_users(c);
     set_places(c);
     filter_refusal refused;
     if (!board.narrow(c, jury, &refused))
         return fail(refused.status, refused.message);
+    const contest_clock shown = cache_shown_clock(k);
+    char event_id[17];
+    if (json_board_event_id(c, &shown, event_id) != 0)
+        return 1;
+    if (!jury &&
+        cache_public_answer(
+            event_id, std::to_string(shown.now) + " " + std::to_string(shown.elapsed), modified))
+        return 0;
     start_http_output("application/json");
-    return print_json_board_hashed(c, &k) == 0 ? 0 : 1;
+    return print_json_board(c, &shown, event_id) == 0 ? 0 : 1;
 }
 
-int show_standings(contest *c, page_request &page, team_board &board, bool jury)
+int show_json(contest *c, const contest_clock &k, team_board &board, bool jury)
+{
+    return print_board_answer(c, k, board, jury);
+}
+
+int show_standings(contest *c, const contest_clock &k, team_board &board, bool jury,
+                   const page_request &page)
 {
     if (!c->print_header || !c->print_user || !c->close_printout)
         return fail("500 Internal Server Error", "No standings table for this contest type!");
+    const long long modified = cache_last_modified(c, k);
     sort_users(c);
     set_places(c);
     filter_refusal refused;
     if (!board.narrow(c, jury, &refused))
         return fail(refused.status, refused.message);
-    board.fill(&page);
-    print_standings_page(c, &page);
+    // the table shows the clock at its resolution; the runs counted stay those of now
+    const contest_clock shown = cache_shown_clock(k);
+    c->elapsed = shown.elapsed;
+    char event_id[17];
+    // the page shows when its standings last changed, so its tag follows that too
+    if (!jury && json_board_event_id(c, &k, event_id) == 0 &&
+        cache_public_answer(
+            event_id, std::to_string(shown.elapsed) + " " + std::to_string(modified), modified))
+        return 0;
+    // the page says when its standings last changed; the public one refreshes itself
+    page_request shown_page = page;
+    board.fill(&shown_page);
+    page_frame frame = page.frame ? *page.frame : page_frame{};
+    frame.updated = modified;
+    std::string refresh;
+    if (!jury) {
+        refresh = page_refresh_markup(cache_refresh, cache_sent_tag());
+        frame.head = refresh.empty() ? nullptr : refresh.c_str();
+    }
+    shown_page.frame = &frame;
+    print_standings_page(c, &shown_page);
+    return 0;
+}
+
+// An API answer of text `body`: its ETag follows the text. Returns 0.
+int print_api_text(const std::string &body, long long modified)
+{
+    if (cache_public_answer(cache_digest(body), "", modified))
+        return 0;
+    start_http_output("application/json");
+    std::fputs(body.c_str(), stdout);
     return 0;
 }
 
@@ -690,10 +747,14 @@ int prepare_contest(int number, int scoring, bool jury, const int *merged, int l
         *clock = clock_of(c, jury);
     }
     // the registration before the passes: the public board's runs leave the hidden
-    // teams out
+    // teams out. A table shows what it holds, so its tag follows its files.
+    char folder[1100];
+    if (seek_contest_registration(number, folder, sizeof folder) == 1)
+        cache_note_registration(folder);
     std::string refused;
     if (apply_registration(number, members, jury, c, &refused) != 0)
         return fail("500 Internal Server Error", refused.c_str());
+    cache_note_teams(contest_registration());
     return compute_contest(scoring, c, clock);
 }
 
@@ -727,9 +788,7 @@ int show_api_contests()
             list.add(c.get(), &clock);
     }
     api.quiet = false;
-    start_http_output("application/json");
-    std::fputs(list.text().c_str(), stdout);
-    return 0;
+    return print_api_text(list.text(), -1);
 }
 
 // The zip archive of a submission's source, for the jury.
@@ -753,6 +812,12 @@ int show_api_files(contest *c, const contest_clock &k)
 int show_api(contest *c, const contest_clock &k, const medal_counts &m, team_board &board,
              const feed_reload &reload)
 {
+    if (api.endpoint == "scoreboard") {
+        if (api.has_id)
+            return fail("404 Not Found", "No such object!");
+        return print_board_answer(c, k, board, api.jury);
+    }
+    const long long modified = cache_last_modified(c, k);
     sort_users(c);
     set_places(c);
     if (api.files)
@@ -760,43 +825,28 @@ int show_api(contest *c, const contest_clock &k, const medal_counts &m, team_boa
     const contest_api_view view{api.jury ? 1 : 0, &m, contest_registration()};
     if (api.endpoint == "event-feed" && !api.has_id)
         return stream_event_feed(c, k, view, runlogs_read, reload);
+    std::string body;
+    const char *const id = api.has_id ? api.id.c_str() : nullptr;
     if (api.endpoint == "awards") {
-        std::string awards;
-        const int found = contest_api_view_answer(c, &k, &view, "awards",
-                                                  api.has_id ? api.id.c_str() : nullptr, &awards);
+        const int found = contest_api_view_answer(c, &k, &view, "awards", id, &body);
         if (found < 0)
             return fail("500 Internal Server Error", "Cannot compute the awards!");
         if (found != 0)
             return fail("404 Not Found", "No such object!");
-        start_http_output("application/json");
-        std::fputs(awards.c_str(), stdout);
-        return 0;
+        return print_api_text(body, modified);
     }
-    if (api.endpoint == "scoreboard") {
-        if (api.has_id)
-            return fail("404 Not Found", "No such object!");
-        filter_refusal refused;
-        if (!board.read(true, &refused) || !board.narrow(c, api.jury, &refused))
-            return fail(refused.status, refused.message);
-        start_http_output("application/json");
-        return print_json_board_hashed(c, &k) == 0 ? 0 : 1;
-    }
-    std::string body;
-    const char *const id = api.has_id ? api.id.c_str() : nullptr;
     const int answered = contest_api_view_answer(c, &k, &view, api.endpoint.c_str(), id, &body);
     if (answered != 0)
         return fail("404 Not Found", "No such object!");
-    start_http_output("application/json");
-    std::fputs(body.c_str(), stdout);
-    return 0;
+    return print_api_text(body, modified);
 }
 
 int run()
 {
-    if (api.jury)
-        keep_private();
     if (qor_cgi_init() < 0)
         return fail("400 Bad Request", "Bad request!");
+    if (api.jury)
+        keep_private();
     if (api.active) {
         const char *const method = std::getenv("REQUEST_METHOD");
         if (method && *method && std::strcmp(method, "GET") != 0) {
@@ -809,9 +859,9 @@ int run()
         if (!api.list && api.contest.empty() && api.jury && !jury_login(&refused))
             return refused;
         if (!api.list && api.contest.empty()) {
-            start_http_output("application/json");
-            std::fputs(contest_api_information().c_str(), stdout);
-            return 0;
+            if (!api.jury)
+                cache_begin(0, "api", page_fd >= 0);
+            return print_api_text(contest_api_information(), -1);
         }
     }
     if (!file_ptr(std::fopen(qor_config_file(), "r")))
@@ -819,8 +869,11 @@ int run()
     parse_xml_config();
     // the page needs no checkers: reading them would only fill the server's log
     ej_identify_checkers = 0;
-    if (api.list)
+    if (api.list) {
+        if (!api.jury)
+            cache_begin(0, "api/contests", page_fd >= 0);
         return show_api_contests();
+    }
 
     int number = requested_contest();
     if (number == -2)
@@ -857,12 +910,26 @@ int run()
         if (refused != 0)
             return refused;
     }
-
+    char probe[2];
+    const bool submit = getcgikey(probe, params, n_params, "submit") == 0;
     // a filter's value that is bad in itself is refused before the contest is read
     team_board board;
     filter_refusal refused;
-    if (!api.active && !board.read(false, &refused))
+    const bool api_board = api.active && api.endpoint == "scoreboard" && !api.has_id;
+    if ((!api.active || api_board) && !board.read(api.active, &refused))
         return fail(refused.status, refused.message);
+    if (!jury && (api.active || !submit)) {
+        // a public answer: its validators are kept per contest, query and filters
+        cache_begin(number,
+                    // the API's scoreboard is the JSON scoreboard
+                    api.active && (api.endpoint != "scoreboard" || api.has_id)
+                        ? "api/" + api.endpoint + (api.has_id ? "/" + api.id : "")
+                        : (format == 1 || api.active ? "json" : "html"),
+                    page_fd >= 0);
+        cache_note_filters(board.text());
+        if (!api.active && cache_answer_early())
+            return 0;
+    }
 
     const contest_ptr c(new_contest());
     if (!c)
@@ -899,12 +966,13 @@ int run()
     frame.table_link = table_link.c_str();
     page.frame = &frame;
 
-    char probe[2];
-    if (getcgikey(probe, params, n_params, "submit") == 0)
+    if (submit) {
+        cache_print_vary();
         return show_submit(c.get(), clock, jury, page);
+    }
     if (format == 1)
         return show_json(c.get(), clock, board, jury);
-    return show_standings(c.get(), page, board, jury);
+    return show_standings(c.get(), clock, board, jury, page);
 }
 
 // The package command loads a site's contest as a request does, and computes a
@@ -930,6 +998,9 @@ int main(int argc, char **argv)
 {
     if (is_package_command(argc, argv))
         qor_exit(package_main(argc, argv, package_loader{package_load_site, package_compute}));
+    // from a shell: the standings as static files (publish.h)
+    if (argc > 1 && std::strcmp(argv[1], "--publish") == 0)
+        qor_exit(publish_main(argc, argv, run));
     // A page is written in large pieces, not in thousands of small ones. The
     // buffer is given: without one the C library takes the size the output file
     // suggests, 4 KiB for a pipe, and writes a 280 KB page in 70 pieces. 16 KiB

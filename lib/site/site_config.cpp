@@ -33,6 +33,11 @@ char ejudge_data[1000] = "";
 int qor_timeshift = 0;
 int default_contest_id = 0;
 char css_path[1000] = "";
+int cache_max_age = 10;
+int cache_stale = 30;
+int cache_clock = 60;
+int cache_refresh = 30;
+char cache_dir[1000] = "";
 
 cnf_contest cnf_contests[MAX_CNF_CONTESTS];
 int n_contests = 0;
@@ -134,6 +139,13 @@ void read_line()
     } else if (check_xml_tag("css") == XML_SELF_CLOSE) {
         get_attr_value("path", text, sizeof text);
         copy_field(css_path, text);
+    } else if (check_xml_tag("cache") == XML_SELF_CLOSE) {
+        attr_int("max_age", &cache_max_age);
+        attr_int("stale", &cache_stale);
+        attr_int("clock", &cache_clock);
+        attr_int("refresh", &cache_refresh);
+        if (get_attr_value("dir", text, sizeof text))
+            copy_field(cache_dir, text);
     } else if (check_xml_tag("contest") == XML_SELF_CLOSE) {
         read_contest();
     }

@@ -17,6 +17,7 @@
 //   <contest id="21" scoring="icpc" gold="4" silver="4" bronze="4"/>
 //   <contest id="90" scoring="icpc" merge="21,22,23"/>
 //   <contest id="21" scoring="icpc" registration="/srv/contest21/registration"/>
+//   <cache max_age="10" stale="30" clock="60" refresh="30" dir="/var/cache/qor-standings"/>
 //
 // A contest with a merge list is a combined one: the listed ejudge contests, the
 // later ones merged into the first (contest/contest_merge.h). A contest's gold,
@@ -59,6 +60,20 @@ extern char ejudge_data[1000];          // `ejudge` data: ejudge's data director
 extern int qor_timeshift;               // `timezone` shift; not applied by the library
 extern int default_contest_id;          // `default` contest_id
 extern char css_path[1000]; // `css` path: the stylesheet every page head links (web/html_page.h)
+
+// The `cache` element: how public answers may be kept. max_age: the seconds a
+// cache may keep one (default 10; 0: it must ask again each time); stale: the
+// seconds it may serve one stale while it asks (default 30; 0: never); clock: the
+// resolution in seconds of the contest clock a page shows (default 60; below 1
+// counts as 1); refresh: the seconds after which the public page reloads its table
+// (default 30; 0: never); dir: where the answers' validators are kept between
+// requests, an absolute path (default "": nowhere). Negative numbers count as 0. A
+// value that is no number in the int range leaves its setting as it was.
+extern int cache_max_age;
+extern int cache_stale;
+extern int cache_clock;
+extern int cache_refresh;
+extern char cache_dir[1000];
 
 extern cnf_contest cnf_contests[MAX_CNF_CONTESTS];
 extern int n_contests;

@@ -117,6 +117,23 @@ json state_object(const contest_clock *k)
     return o;
 }
 
+// The minutes a rejected run adds in an ICPC contest: the one value every problem
+// counts (acm_run_penalty, else 20). The API has one value for the contest: where
+// the problems differ, 20 (the scoreboard's penalties stay the problems' own).
+int icpc_penalty_minutes(const contest *c)
+{
+    const int n = shown(c->problem_count, MAX_PROBLEMS);
+    int minutes = -1;
+    for (int j = 0; j < n; ++j) {
+        const problem &p = c->problem_table[j];
+        const int per_run = p.has_acm_run_penalty ? p.acm_run_penalty : ICPC_RUN_PENALTY;
+        if (minutes >= 0 && per_run != minutes)
+            return ICPC_RUN_PENALTY;
+        minutes = per_run;
+    }
+    return minutes >= 0 ? minutes : ICPC_RUN_PENALTY;
+}
+
 json contest_object(const contest *c, const contest_clock *k)
 {
     json o;
@@ -128,8 +145,7 @@ json contest_object(const contest *c, const contest_clock *k)
     o["scoreboard_thaw_time"] = moment(k->freeze.lifts >= 0, k->freeze.lifts);
     o["scoreboard_type"] = pass_fail(c) ? "pass-fail" : "score";
     if (pass_fail(c))
-        o["penalty_time"] =
-            c->contest_type == CONTEST_ICPC ? static_cast<int>(ICPC_RUN_PENALTY) : 0;
+        o["penalty_time"] = c->contest_type == CONTEST_ICPC ? icpc_penalty_minutes(c) : 0;
     return o;
 }
 

@@ -17,6 +17,11 @@
 // penalty at all. Any other verdict (a run still being judged among them) gives no
 // judgement: such a run is a submission without one.
 //
+// The contest's penalty_time is the minutes a rejected run adds in an ICPC contest:
+// the problems' acm_run_penalty when every problem counts the same (20 without
+// one), else 20, the API having one value per contest while the scoreboard counts
+// each problem's own; 0 in an ACM contest.
+//
 // Every run a public page may show is a submission; runs later than the standings
 // moment (after the end, or past a merged member's own) and runs of a user,
 // problem or language the contest does not have are left out. A run in the freeze

@@ -907,6 +907,17 @@ int print_json_board(const contest *c, const contest_clock *k, const char *event
     return 0;
 }
 
+int json_board_event_id(const contest *c, const contest_clock *k, char *out)
+{
+    if (!c || !k || !out || !scoring_name(c->contest_type))
+        return -1;
+    board_digest digest;
+    walk_board(c, k, parts_of(c), digest);
+    const std::string hex = digest.hex();
+    std::memcpy(out, hex.c_str(), 17);
+    return 0;
+}
+
 int print_json_board_hashed(const contest *c, const contest_clock *k)
 {
     if (!c || !k || !scoring_name(c->contest_type))

@@ -48,6 +48,12 @@ int print_json_board(const contest *c, const contest_clock *k, const char *event
 // Returns 0; -1 when c or k is null or c's type has no scoreboard (nothing printed).
 int print_json_board_hashed(const contest *c, const contest_clock *k);
 
+// Writes into out[17] the event_id print_json_board_hashed gives c at k: 16
+// lower-case hexadecimal digits and a zero byte. Prints nothing.
+// Returns 0; -1 when c, k or out is null or c's type has no scoreboard (out then
+// unchanged).
+int json_board_event_id(const contest *c, const contest_clock *k, char *out);
+
 // The scoring name of a contest type as the site configuration writes it: "acm",
 // "score", "cpr", "tsc" or "icpc"; null for any other type.
 const char *scoring_name(int contest_type);

@@ -9,5 +9,7 @@
 // time_t; a zip stores it as local time, to two seconds), and sets *zip to the
 // archive's bytes.
 // Returns 0 with *zip set; -1 when name is null or empty, or zip is null; -2 when
-// the archive cannot be built (no memory). *zip is untouched on every failure.
+// the archive cannot be built (zlib fails, or the file or its name passes what a
+// zip without its zip64 records holds: 4 GiB, 65535 bytes). *zip is untouched on
+// every failure.
 int source_zip(const char *name, const std::string &content, long long mtime, std::string *zip);

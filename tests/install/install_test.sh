@@ -53,7 +53,7 @@ libdir=$(sed -n 's/^libdir=\${prefix}\///p' "${pc_file:-/dev/null}")
 # Files at their places.
 for f in bin/logbridge bin/runlist lib/cgi-bin/standings \
     share/qor/standings.css share/qor/site-config.example.xml \
-    share/qor/lighttpd-standings.conf \
+    share/qor/lighttpd-standings.conf share/qor/varnish-standings.vcl \
     share/man/man1/logbridge.1 share/man/man1/runlist.1 share/man/man8/standings.8 \
     "$libdir/libqor_lib.a" "$libdir/pkgconfig/qor_lib.pc" \
     "$libdir/cmake/qor/qorConfig.cmake" "$libdir/cmake/qor/qorConfigVersion.cmake" \

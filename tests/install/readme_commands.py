@@ -392,7 +392,17 @@ RULES = [
     (r"sudo install -D -m 644 /usr/share/qor/site-config\.example\.xml /etc/qor/config\.xml",
      "check", checked(ROOT, tool="install", paths=("/usr/share/qor/site-config.example.xml",))),
     (r"sudoedit /etc/qor/config\.xml", "check", checked("sudo's editor; as root, any editor", tool="")),
-    (r"sudo apt install (lighttpd|apache2-utils|apache2)", "check", checked(ROOT, tool="apt")),
+    (r"sudo apt install (lighttpd|apache2-utils|apache2|varnish)", "check",
+     checked(ROOT, tool="apt")),
+    (r"sudo cp /usr/share/qor/varnish-standings\.vcl /etc/varnish/default\.vcl", "check",
+     checked(ROOT + "; standings/cache_load runs the shipped file under varnishd", tool="cp",
+             paths=("/usr/share/qor/varnish-standings.vcl",))),
+    (r"sudo systemctl restart varnish", "check",
+     checked(ROOT + "; standings/cache_load starts varnishd itself", tool="")),
+    (r"sudo -u www-data QOR_LIB_CONFIG=/etc/qor/config\.xml\s+/usr/lib/cgi-bin/standings "
+     r"--publish /var/www/standings --watch &", "check",
+     checked(ROOT + "; standings/publish runs --publish and --watch on the test site",
+             tool="", paths=("/usr/lib/cgi-bin/standings",))),
     (r"sudo cp /usr/share/qor/lighttpd-standings\.conf "
      r"/etc/lighttpd/conf-available/50-qor-standings\.conf", "check",
      checked(ROOT, tool="cp", paths=("/usr/share/qor/lighttpd-standings.conf",

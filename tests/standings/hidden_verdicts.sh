@@ -53,7 +53,8 @@ for case_dir in "$cases"/*/; do
         done
         if ! out=$(sh "$here/run_cgi_case.sh" "$prog" "$copy" 2>&1); then
             echo "$name: the answer with the runs $runs given $verdict differs"
-            echo "$out" | head -n 20
+            # the start of each difference, and the error stream and exit status whole
+            echo "$out" | awk '/^--- (stdout|stderr|exit)/ { n = 0 } n++ < 12 || /^--- .*exit/'
             fail=1
         fi
         checked=$((checked + 1))

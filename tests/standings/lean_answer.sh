@@ -58,6 +58,11 @@ for contest in 1 2; do
     check "contest $contest: nothing on the error stream" "$(yes_if test ! -s "$work/plain$contest.err")"
     check "contest $contest: a table" "$(yes_if grep -q '<table class="standings">' "$work/plain$contest.body")"
 done
+# the gzip answer is another representation: its tag is the plain one's with -gz
+grep -v '^ETag' "$work/plain1.head" >"$work/plain1.head.noetag"
+plain_tag=$(sed -n 's/^ETag: "\(.*\)"$/\1/p' "$work/plain1.head")
+# the page's refresh script names its own tag: the gzip page names the -gz one
+sed "s/'\"$plain_tag\"'/'\"$plain_tag-gz\"'/" "$work/plain1.body" >"$work/plain1.body.gz-tag"
 
 # Accept-Encoding, whether the page goes out compressed
 while read -r packed accept; do
@@ -66,10 +71,12 @@ while read -r packed accept; do
         check "'$accept': Content-Encoding: gzip" \
             "$(yes_if grep -qx 'Content-Encoding: gzip' "$work/enc.head")"
         check "'$accept': the header lines otherwise as they are" \
-            "$(yes_if sh -c "grep -v '^Content-Encoding\|^Vary' '$work/enc.head' | cmp -s - '$work/plain1.head'")"
+            "$(yes_if sh -c "grep -v '^Content-Encoding\|^ETag' '$work/enc.head' | cmp -s - '$work/plain1.head.noetag'")"
+        check "'$accept': ETag \"$plain_tag-gz\"" \
+            "$(yes_if grep -qx "ETag: \"$plain_tag-gz\"" "$work/enc.head")"
         gzip -dc <"$work/enc.body" >"$work/enc.unpacked" 2>/dev/null
         check "'$accept': the body unpacks to the plain page" \
-            "$(yes_if cmp -s "$work/enc.unpacked" "$work/plain1.body")"
+            "$(yes_if cmp -s "$work/enc.unpacked" "$work/plain1.body.gz-tag")"
     else
         check "'$accept': the page as it is" "$(yes_if cmp -s "$work/enc.out" "$work/plain1.out")"
     fi

@@ -33,6 +33,10 @@ shipped file names under the scratch root. Then it checks:
     row and team column sticky and still in view once the table has scrolled to
     its far corner, links that look like links, the summary row, the legend and
     the "Last updated" line,
+  - the table refreshing itself in place: the page of contest 22 is loaded, the
+    program's wrapper lays a new runlog over the contest's right after answering
+    it, and the page, left to run for a few seconds of the browser's time, shows
+    the new run without a reload,
   - that the program wrote no sanitizer report on its error stream.
 
 usage: standings_e2e.py --program FILE --source-dir DIR [--screenshots DIR]
@@ -209,6 +213,7 @@ def site_config(ejudge):
 <scoring type="tsc" tsc_waiting_time="1800" tsc_percentage="25" tsc_max_submits="3"/>
 <default contest_id="1"/>
 <css path="/standings.css"/>
+<cache refresh="{REFRESH}"/>
 <contest id="1" scoring="cpr"/>
 <contest id="2" scoring="tsc"/>
 <contest id="3" scoring="cpr"/>
@@ -262,6 +267,8 @@ class PageDom(html.parser.HTMLParser):
         self.summary = []     # the cell texts of the summary row
         self.links = []
         self.scripts = 0
+        self.script_sources = []  # the src of each script element (None: inline)
+        self.body = {}            # the body's attributes
         self.pre = None
         self.options = []     # (value, selected, text)
         self._in_table = False
@@ -274,6 +281,9 @@ class PageDom(html.parser.HTMLParser):
         a = dict(attrs)
         if tag == "script":
             self.scripts += 1
+            self.script_sources.append(a.get("src"))
+        elif tag == "body":
+            self.body = a
         elif tag == "table" and a.get("class") == "standings":
             self._in_table = True
         elif tag == "tr" and self._in_table:
@@ -698,7 +708,9 @@ def browser_checks(browser, profile, base, source_dir, shots):
     expected_links = ["/cgi-bin/standings/1?submit=%d" % i for i in (0, 5, 8, 4, 3, 7)]
     check(cpr.links == expected_links, f"CPR: every cell with attempts links to its source "
           f"(got {cpr.links})")
-    check(cpr.scripts == 0, "CPR: no script element")
+    check(cpr.scripts == 1 and cpr.script_sources == [None],
+          "CPR: one script element, the page's own inline refresh: nothing loaded from elsewhere")
+    check("data-updates" not in cpr.body, "CPR: the page as loaded, not redrawn")
 
     tsc = parse(chromium(browser, profile, base + "/cgi-bin/standings?contest=2", "--dump-dom"))
     check([r[1][0] for r in tsc.rows] == ["1.", "2.", "3.", "4.", "5-6.", "5-6."],
@@ -731,6 +743,8 @@ def browser_checks(browser, profile, base, source_dir, shots):
           [["opener"], ["opener"], ["opener"], []],
           "ICPC: one first solution per problem")
 
+    refresh_checks(browser, profile, base)
+
     os.makedirs(shots, exist_ok=True)
     for name, path, size in [("icpc-standings.png", "/cgi-bin/standings/21", "1000,420"),
                              ("cpr-standings.png", "/cgi-bin/standings", "1000,520"),
@@ -752,6 +766,37 @@ def browser_checks(browser, profile, base, source_dir, shots):
         chromium(browser, profile, url, "--screenshot=" + target, "--window-size=" + size,
                  "--hide-scrollbars", "--virtual-time-budget=15000")
         check(png_file(target), "screenshot " + target)
+
+
+REFRESH = 2  # seconds: the site configuration's cache refresh in this test
+
+# The run the new runlog of contest 22 adds: Dan solves A at 0:16:40.
+NEW_RUN = ('<run run_id="50" time="1000" status="OK" user_id="20" prob_id="1" lang_id="2" '
+           'score="1" test="0"/>\n')
+
+
+def refresh_checks(browser, profile, base):
+    """The page of contest 22 refreshes its table in place after the runlog
+    changed (the wrapper swaps it in right after the first answer)."""
+    before = parse(chromium(browser, profile, base + "/cgi-bin/standings/22", "--dump-dom"))
+    dan = [r for r in before.rows if r[1][1:2] == ["Dan"]]
+    check(dan and dan[0][1][2] == "", "refresh: Dan has nothing on A at first")
+    write(SWAP_MARKER, "")
+    # a profile of its own: the first page, kept max-age seconds by the browser's
+    # cache, must not stand in for the second load
+    after = parse(chromium(browser, profile + "-refresh", base + "/cgi-bin/standings/22",
+                           "--virtual-time-budget=%d" % (3 * REFRESH * 1000), "--dump-dom"))
+    check(not os.path.exists(SWAP_MARKER), "refresh: the runlog was swapped after the first answer")
+    dan = [r for r in after.rows if r[1][1:2] == ["Dan"]]
+    check(dan and dan[0][1][2].startswith("+"),
+          "refresh: the table shows Dan's new run on A (got %s)" % (dan[0][1] if dan else None))
+    check(after.body.get("data-updates") == "1",
+          "refresh: redrawn in place once, an unchanged page after it not redrawn (data-updates %s)"
+          % after.body.get("data-updates"))
+    check(after.scripts == 1, "refresh: still the one script: the page was not reloaded")
+
+
+SWAP_MARKER = ""
 
 
 def main():
@@ -799,8 +844,23 @@ def main():
         os.makedirs(os.path.join(fake_root, d))
     write(os.path.join(fake_root, "etc/qor/config.xml"), site_config(ejudge))
     write(os.path.join(fake_root, "etc/qor/jury.htpasswd"), htpasswd(JURY_LOGINS))
-    os.symlink(os.path.abspath(args.program),
-               os.path.join(fake_root, "usr/lib/cgi-bin/standings"))
+    # the program behind a wrapper that, once the marker file is there, lays the
+    # next runlog of contest 22 over its runlog right after answering
+    global SWAP_MARKER
+    SWAP_MARKER = os.path.join(scratch, "swap-runlog")
+    runlog22 = os.path.join(ejudge, "judges/22/var/status/dir/external.xml")
+    write(runlog22 + ".next", read(runlog22).replace("</runs>", NEW_RUN + "</runs>"))
+    wrapper = os.path.join(fake_root, "usr/lib/cgi-bin/standings")
+    write(wrapper, """#!/bin/sh
+"%s"
+status=$?
+if [ -e "%s" ] && [ "$PATH_INFO" = /22 ]; then
+    cp "%s.next" "%s.new" && mv "%s.new" "%s" && rm -f "%s"
+fi
+exit $status
+""" % (os.path.abspath(args.program), SWAP_MARKER, runlog22, runlog22, runlog22, runlog22,
+       SWAP_MARKER))
+    os.chmod(wrapper, 0o755)
     shutil.copy(os.path.join(args.source_dir, "standings/standings.css"),
                 os.path.join(fake_root, "usr/share/qor"))
     docroot = os.path.join(scratch, "www")

@@ -320,6 +320,44 @@ TEST_F(SiteConfig, MedalCounts)
     EXPECT_EQ(-1, seek_contest_medals(21, nullptr));
 }
 
+// The cache element: its defaults, each attribute alone, and a value that is no
+// number, which keeps the setting as it was.
+TEST_F(SiteConfig, CacheSettings)
+{
+    struct cache_case {
+        const char *line; // of the file, after the contest
+        int max_age, stale, clock, refresh;
+        const char *dir;
+    };
+    const cache_case cases[] = {
+        {"", 10, 30, 60, 30, ""},
+        {"<cache/>", 10, 30, 60, 30, ""},
+        {"<cache max_age=\"0\" stale=\"0\" clock=\"1\" refresh=\"0\"/>", 0, 0, 1, 0, ""},
+        {"<cache max_age=\"5\"/>", 5, 30, 60, 30, ""},
+        {"<cache stale=\"120\" dir=\"/var/cache/s\"/>", 10, 120, 60, 30, "/var/cache/s"},
+        {"<cache clock=\"x\" refresh=\"99999999999\" max_age=\"\"/>", 10, 30, 60, 30, ""},
+        {"<cache clock=\"2\"/><!-- one element per line -->", 10, 30, 2, 30, ""},
+        {"<Cache max_age=\"1\"/>", 10, 30, 60, 30, ""},
+    };
+    for (const cache_case &t : cases) {
+        SCOPED_TRACE(t.line);
+        cache_max_age = 10;
+        cache_stale = 30;
+        cache_clock = 60;
+        cache_refresh = 30;
+        cache_dir[0] = '\0';
+        const std::string text =
+            std::string("<contest id=\"5\" scoring=\"acm\"/>\n") + t.line + "\n";
+        copy_field(qor_config_path, write_scratch("cache.xml", text).c_str());
+        ASSERT_EQ(0, parse_xml_config());
+        EXPECT_EQ(t.max_age, cache_max_age);
+        EXPECT_EQ(t.stale, cache_stale);
+        EXPECT_EQ(t.clock, cache_clock);
+        EXPECT_EQ(t.refresh, cache_refresh);
+        EXPECT_STREQ(t.dir, cache_dir);
+    }
+}
+
 TEST_F(SiteConfig, LongLineIsReadInPieces)
 {
     const std::string text = "<!-- " + std::string(2500, '-') + " -->\n<css path=\"after.css\"/>\n";

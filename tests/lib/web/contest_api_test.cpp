@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -103,6 +104,39 @@ TEST(ContestApi, UnknownEndpointsAndIdsAre404)
         }
     }
     EXPECT_EQ(contest_api_answer(nullptr, &k, "", nullptr, nullptr), -1);
+}
+
+// The contest's penalty_time: the minutes every problem counts for a rejected run,
+// 20 when they differ (the API has one value per contest), 0 in an acm contest.
+TEST(ContestApi, PenaltyTimeIsTheProblemsSharedPenalty)
+{
+    struct row {
+        int type;
+        std::vector<int> penalties; // per problem: its acm_run_penalty, -1 for none
+        int minutes;
+    };
+    const row rows[] = {
+        {CONTEST_ICPC, {}, 20},       {CONTEST_ICPC, {-1, -1}, 20}, {CONTEST_ICPC, {10, 10}, 10},
+        {CONTEST_ICPC, {10, -1}, 20}, {CONTEST_ICPC, {20, -1}, 20}, {CONTEST_ICPC, {0}, 0},
+        {CONTEST_ACM, {10, 10}, 0},
+    };
+    for (const row &r : rows) {
+        std::unique_ptr<contest, contest_deleter> c(new_contest());
+        c->contest_type = r.type;
+        for (const int minutes : r.penalties) {
+            problem &p = c->problem_table[c->problem_count++];
+            init_problem(&p);
+            p.short_name[0] = static_cast<char>('A' + c->problem_count - 1);
+            p.has_acm_run_penalty = minutes >= 0;
+            p.acm_run_penalty = minutes >= 0 ? minutes : 0;
+        }
+        contest_clock k{};
+        k.start = -1;
+        std::string body;
+        ASSERT_EQ(contest_api_answer(c.get(), &k, "", nullptr, &body), 0);
+        EXPECT_EQ(nlohmann::json::parse(body)["penalty_time"], r.minutes)
+            << r.type << " with " << r.penalties.size() << " problems";
+    }
 }
 
 // An ICPC contest of four placed teams: 1 and 2 tied on all three keys, 3 behind

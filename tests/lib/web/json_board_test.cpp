@@ -89,9 +89,16 @@ class JsonBoard : public ::testing::Test
         return qor_test::stdout_of([&] { EXPECT_EQ(0, print_json_board_hashed(c, &k)); });
     }
 
+    // The event_id of the hashed board, which json_board_event_id gives too.
     std::string event_id()
     {
-        return json::parse(hashed_text())["event_id"];
+        const std::string printed = json::parse(hashed_text())["event_id"];
+        contest_clock k{};
+        EXPECT_EQ(0, contest_read_clock(c, 0, &k));
+        char id[17] = "";
+        EXPECT_EQ(0, json_board_event_id(c, &k, id));
+        EXPECT_EQ(printed, id);
+        return printed;
     }
 
     user &add_user(int id, const char *name)
@@ -295,6 +302,13 @@ TEST_F(JsonBoard, TypesWithoutScoreboardPrintNothing)
     c->contest_type = CONTEST_ACM;
     EXPECT_EQ(-1, print_json_board(c, &k, nullptr));
     EXPECT_EQ(-1, print_json_board(c, nullptr, "1-2"));
+    char id[17] = "kept";
+    c->contest_type = 3;
+    EXPECT_EQ(-1, json_board_event_id(c, &k, id));
+    c->contest_type = CONTEST_ACM;
+    EXPECT_EQ(-1, json_board_event_id(c, nullptr, id));
+    EXPECT_EQ(-1, json_board_event_id(c, &k, nullptr));
+    EXPECT_STREQ("kept", id);
     EXPECT_EQ(nullptr, scoring_name(3));
     EXPECT_STREQ("acm", scoring_name(CONTEST_ACM));
 }

@@ -1,11 +1,10 @@
 // publish.cpp - the standings as static files: standings --publish DIR [--watch].
 #include "publish.h"
 
+#include "gzip_body.h"
 #include "http_cache.h"
 
 #include "site/site_config.h"
-
-#include <zlib.h>
 
 #include <cerrno>
 #include <climits>
@@ -67,25 +66,6 @@ std::string read_all(int fd)
         text.append(piece, static_cast<size_t>(n));
     }
     return text;
-}
-
-// The gzip file of body, compressed as well as zlib can (a file is packed once
-// and sent many times), with no name and no time in its header so that the same
-// body packs to the same bytes. "" when zlib fails.
-std::string gzip_file(const std::string &body)
-{
-    z_stream z{};
-    if (deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-        return "";
-    std::string out(deflateBound(&z, body.size()), '\0');
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(body.data()));
-    z.avail_in = static_cast<uInt>(body.size());
-    z.next_out = reinterpret_cast<Bytef *>(&out[0]);
-    z.avail_out = static_cast<uInt>(out.size());
-    const int done = deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return done == Z_STREAM_END ? out : "";
 }
 
 // The environment of a public GET request for query, in this process.
@@ -293,7 +273,8 @@ published publish_contest(int (*answer)(), const std::string &dir, int number)
             continue;
         }
         const std::string path = folder + "/" + w.file;
-        const std::string packed = gzip_file(a.body);
+        // packed once and sent many times: as well as zlib can
+        const std::string packed = gzip_body(a.body, 9, 9);
         // the packed file first: a reader of the plain one never finds an older
         // packed one beside a newer plain one for long
         if (packed.empty() || !replace_file(path + ".gz", packed) || !replace_file(path, a.body)) {

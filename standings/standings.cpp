@@ -103,6 +103,7 @@
 #include "ejudge/contest_load.h"
 #include "ejudge/ej_runlog.h"
 #include "ejudge/serve_cfg.h"
+#include "gzip_body.h"
 #include "http_cache.h"
 #include "page_refresh.h"
 #include "publish.h"
@@ -119,8 +120,6 @@
 
 #include "package.h"
 #include "registration_view.h"
-
-#include <zlib.h>
 
 #include <cctype>
 #include <cstdio>
@@ -207,25 +206,6 @@ bool write_all(int fd, const char *data, size_t n)
     return true;
 }
 
-// The gzip stream of body, or "" when zlib fails.
-std::string gzip_of(const std::string &body)
-{
-    z_stream z{};
-    // 15 window bits + 16: a gzip header and trailer. Level 3 packs a table about as
-    // well as the default level in less than half its time.
-    if (deflateInit2(&z, 3, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return "";
-    std::string out(deflateBound(&z, body.size()), '\0');
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(body.data()));
-    z.avail_in = static_cast<uInt>(body.size());
-    z.next_out = reinterpret_cast<Bytef *>(&out[0]);
-    z.avail_out = static_cast<uInt>(out.size());
-    const int done = deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return done == Z_STREAM_END ? out : "";
-}
-
 // At exit: the collected page goes to the client, its body compressed.
 void send_page()
 {
@@ -243,7 +223,8 @@ void send_page()
     // CGI header lines end at the first empty line
     const size_t end = page.find("\n\n");
     const std::string body = end == std::string::npos ? "" : page.substr(end + 2);
-    const std::string packed = end == std::string::npos ? "" : gzip_of(body);
+    // level 3 packs a table about as well as the default level in less than half its time
+    const std::string packed = end == std::string::npos ? "" : gzip_body(body, 3, 8);
     if (end == std::string::npos || (packed.empty() && !body.empty()) || !cache_answer_has_body()) {
         write_all(STDOUT_FILENO, page.data(), page.size());
         return;

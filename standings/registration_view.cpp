@@ -29,8 +29,6 @@ struct held_release {
     }
 } release_at_exit;
 
-const int folder_size = 4096;
-
 int users_in_use(const contest *c)
 {
     if (c->user_count < 0)
@@ -150,7 +148,7 @@ int apply_registration(int number, const std::vector<member_teams> &members, boo
                        std::string *message)
 {
     in_hand = false;
-    char folder[folder_size];
+    char folder[registration_folder_size];
     const int named = seek_contest_registration(number, folder, sizeof folder);
     if (named < 0) {
         *message = "The name of the contest's registration folder is too long!";

@@ -35,6 +35,9 @@
 struct contest;
 struct registration;
 
+// The room for the name of a contest's registration folder, its zero byte included.
+const int registration_folder_size = 4096;
+
 // One contest of a merge list, for its automatic group.
 struct member_teams {
     int contest_id = 0;

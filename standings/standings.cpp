@@ -729,7 +729,7 @@ int prepare_contest(int number, int scoring, bool jury, const int *merged, int l
     }
     // the registration before the passes: the public board's runs leave the hidden
     // teams out. A table shows what it holds, so its tag follows its files.
-    char folder[1100];
+    char folder[registration_folder_size];
     if (seek_contest_registration(number, folder, sizeof folder) == 1)
         cache_note_registration(folder);
     std::string refused;

@@ -27,7 +27,9 @@
 // moment until which the contest clock leaves the answer as it is. A conditional
 // request whose entry still holds is answered 304 after a stat of each file and a
 // read of its first line, before any run is read. An entry is replaced by rename;
-// a missing, foreign or broken one only costs the full answer.
+// a missing, foreign or broken one only costs the full answer. An answer one of whose
+// files changed as it began keeps no entry: it may have read them before or after the
+// change, and the entry's marks would then stand for bytes it never saw.
 //
 // Process-wide: one request per process.
 #pragma once

@@ -5,8 +5,8 @@
 #include "contest/contest_merge.h"
 #include "contest/scoring.h"
 #include "contest/standings_pass.h"
-#include "core/internal/field_copy.h"
 #include "core/tracked_mem.h"
+#include "support/contest_build.h"
 
 #include <gtest/gtest.h>
 
@@ -38,52 +38,19 @@ class Awards : public testing::Test
         c->duration = 18000;
         c->elapsed = 18000;
         ASSERT_EQ(0, contest_add_language(c, lang, "GNU C", "gcc", "", ""));
-        icpc();
+        qor_test::make_icpc(c);
     }
     void TearDown() override
     {
         qor_free(c);
     }
 
-    void icpc()
-    {
-        c->contest_type = CONTEST_ICPC;
-        c->flags = flag_int_scores;
-        c->cmp_users = cmp_users_icpc;
-        c->set_score = set_score_icpc;
-    }
-    void add_problem(int id, const char *short_name)
-    {
-        problem &p = c->problem_table[c->problem_count];
-        init_problem(&p);
-        p.id = id;
-        copy_field(p.short_name, short_name);
-        c->problem_by_id[id] = c->problem_count++;
-    }
-
     // Teams 1, 2, 3 ... with the given totals, sorted and placed.
     void place_teams(const std::vector<team> &teams)
     {
-        for (const team &t : teams) {
-            const int id = c->user_count + 1;
-            ASSERT_EQ(0, contest_add_user(c, id, ("t" + std::to_string(id)).c_str()));
-            user &u = c->user_table[c->user_count - 1];
-            u.total_score = t.solved;
-            u.penalty = t.penalty * 60;
-            u.last_solved = t.solved > 0 ? t.last : -1;
-        }
-        ASSERT_EQ(0, sort_users(c));
-        set_places(c);
-    }
-
-    // The passes over the runs added, as the standings program runs them.
-    void compute()
-    {
-        sort_submits_by_time(c);
-        calculate_problem_stats(c);
-        set_scores(c);
-        ASSERT_EQ(0, sort_users(c));
-        set_places(c);
+        for (const team &t : teams)
+            qor_test::add_icpc_totals(c, c->user_count + 1, t.solved, t.penalty, t.last);
+        qor_test::place_teams(c);
     }
 
     // The awards as text, one line each: "id|citation|team ids".
@@ -299,13 +266,13 @@ TEST_F(Awards, FirstToSolveFollowsTheCountedRuns)
         c->freeze_from = v.freeze_from;
         const char *const names[] = {"A", "B", "C", "D", "E", "F"};
         for (int j = 0; j < 6; j++)
-            add_problem(j + 1, names[j]);
+            qor_test::add_problem(c, j + 1, names[j]);
         for (const int id : {1, 2, 3})
             ASSERT_EQ(0, contest_add_user(c, id, "team"));
         for (const run &r : runs)
             ASSERT_EQ(
                 0, add_submit_body(c, r.user, r.problem, lang, r.status, 1, r.minute * 60, 0, ""));
-        compute();
+        qor_test::run_passes(c);
         EXPECT_EQ(v.awards, awards_of(nullptr, {"A", "B", "C", "D", "E", "F"}));
     }
 }
@@ -314,13 +281,13 @@ TEST_F(Awards, FirstToSolveFollowsTheCountedRuns)
 // their suffixes), not the short names; problems follow the table's order.
 TEST_F(Awards, FirstToSolveTakesTheGivenProblemIds)
 {
-    add_problem(7, "A");
-    add_problem(9, "A");
+    qor_test::add_problem(c, 7, "A");
+    qor_test::add_problem(c, 9, "A");
     for (const int id : {1, 2})
         ASSERT_EQ(0, contest_add_user(c, id, "team"));
     ASSERT_EQ(0, add_submit_body(c, 2, 9, lang, ST_OK, 1, 600, 0, ""));
     ASSERT_EQ(0, add_submit_body(c, 1, 7, lang, ST_OK, 1, 900, 0, ""));
-    compute();
+    qor_test::run_passes(c);
     const medal_counts m = {1, 0, 0};
     EXPECT_EQ("winner|Contest winner|2\n"
               "gold-medal|Gold medal winner|2\n"
@@ -370,15 +337,15 @@ TEST_F(Awards, ContestsNotRankedBySolvedProblemsHaveNone)
 // room award_room gives is always enough.
 TEST_F(Awards, RefusalsAndRoom)
 {
-    add_problem(1, "A");
-    add_problem(2, "B");
+    qor_test::add_problem(c, 1, "A");
+    qor_test::add_problem(c, 2, "B");
     for (const int id : {1, 2, 3})
         ASSERT_EQ(0, contest_add_user(c, id, "team"));
     ASSERT_EQ(0, add_submit_body(c, 1, 1, lang, ST_OK, 1, 600, 0, ""));
     ASSERT_EQ(0, add_submit_body(c, 2, 1, lang, ST_OK, 1, 600, 0, ""));
     ASSERT_EQ(0, add_submit_body(c, 2, 2, lang, ST_OK, 1, 900, 0, ""));
     ASSERT_EQ(0, add_submit_body(c, 3, 2, lang, ST_OK, 1, 900, 0, ""));
-    compute();
+    qor_test::run_passes(c);
     const medal_counts m = {3, 0, 0};
     const int members[] = {1, 2, 3};
     const award_group group = {"g", "G", members, 3};

@@ -2,8 +2,8 @@
 
 #include "contest/scoring.h"
 #include "contest/standings_pass.h"
-#include "core/internal/field_copy.h"
 #include "core/tracked_mem.h"
+#include "support/contest_build.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,7 @@
 namespace
 {
 
-void add_problem(contest *c, int id, const char *short_name)
-{
-    problem &p = c->problem_table[c->problem_count];
-    init_problem(&p);
-    p.id = id;
-    copy_field(p.short_name, short_name);
-    c->problem_by_id[id] = c->problem_count++;
-}
+using qor_test::add_problem;
 
 std::vector<int> times_of(const contest *c)
 {

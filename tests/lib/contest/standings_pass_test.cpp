@@ -4,8 +4,8 @@
 #include "contest/scoring.h"
 #include "contest/scoring_system.h"
 #include "contest/tsc_rules.h"
-#include "core/internal/field_copy.h"
 #include "core/tracked_mem.h"
+#include "support/contest_build.h"
 
 #include <gtest/gtest.h>
 
@@ -42,11 +42,7 @@ class StandingsPass : public testing::Test
 
     void add_problem(int id, const char *short_name)
     {
-        problem &p = c->problem_table[c->problem_count];
-        init_problem(&p);
-        p.id = id;
-        copy_field(p.short_name, short_name);
-        c->problem_by_id[id] = c->problem_count++;
+        qor_test::add_problem(c, id, short_name);
     }
     void add_users(std::initializer_list<int> ids)
     {

@@ -6,8 +6,8 @@
 #include "contest/contest_merge.h"
 #include "contest/scoring.h"
 #include "contest/standings_pass.h"
-#include "core/internal/field_copy.h"
 #include "core/tracked_mem.h"
+#include "support/contest_build.h"
 
 #include <gtest/gtest.h>
 
@@ -37,10 +37,7 @@ class TeamSubset : public testing::Test
         ASSERT_NE(nullptr, c);
         c->duration = 18000;
         c->elapsed = 18000;
-        c->contest_type = CONTEST_ICPC;
-        c->flags = flag_int_scores;
-        c->cmp_users = cmp_users_icpc;
-        c->set_score = set_score_icpc;
+        qor_test::make_icpc(c);
         ASSERT_EQ(0, contest_add_language(c, lang, "GNU C", "gcc", "", ""));
     }
     void TearDown() override
@@ -48,48 +45,12 @@ class TeamSubset : public testing::Test
         qor_free(c);
     }
 
-    void add_problem(int id, const char *short_name)
-    {
-        problem &p = c->problem_table[c->problem_count];
-        init_problem(&p);
-        p.id = id;
-        copy_field(p.short_name, short_name);
-        c->problem_by_id[id] = c->problem_count++;
-    }
-
     // The teams with the given totals, added in this order, then sorted and placed.
     void place_teams(const std::vector<team> &teams)
     {
-        for (const team &t : teams) {
-            ASSERT_EQ(0, contest_add_user(c, t.id, ("t" + std::to_string(t.id)).c_str()));
-            user &u = c->user_table[c->user_count - 1];
-            u.total_score = t.solved;
-            u.penalty = t.penalty * 60;
-            u.last_solved = t.solved > 0 ? t.last : -1;
-        }
-        ASSERT_EQ(0, sort_users(c));
-        set_places(c);
-    }
-
-    void compute()
-    {
-        sort_submits_by_time(c);
-        calculate_problem_stats(c);
-        set_scores(c);
-        ASSERT_EQ(0, sort_users(c));
-        set_places(c);
-    }
-
-    // The table as text: "id:from-to" for each entry, in table order.
-    std::string board() const
-    {
-        std::string text;
-        for (int i = 0; i < c->user_count; i++) {
-            const user &u = c->user_table[i];
-            text += (i ? " " : "") + std::to_string(u.id) + ":" + std::to_string(u.place_from) +
-                    "-" + std::to_string(u.place_to);
-        }
-        return text;
+        for (const team &t : teams)
+            qor_test::add_icpc_totals(c, t.id, t.solved, t.penalty, t.last);
+        qor_test::place_teams(c);
     }
 
     contest *c = nullptr;
@@ -133,7 +94,7 @@ TEST_F(TeamSubset, RanksTheTeamsKeptAmongThemselves)
         const int kept = rank_teams_among_themselves(
             c, t.ids.data(), static_cast<int>(t.ids.size()), places.data(), 8);
         EXPECT_EQ(static_cast<int>(t.full_places.size()), kept);
-        EXPECT_EQ(t.board, board());
+        EXPECT_EQ(t.board, qor_test::places_text(c));
         places.resize(t.full_places.size());
         EXPECT_EQ(t.full_places, places);
     }
@@ -167,8 +128,8 @@ TEST_F(TeamSubset, TeamsLeftOutAreNoUsers)
 // the first to solve and the ranking of the others are as if they had never taken part.
 TEST_F(TeamSubset, TeamsLeftOutBeforeThePassesCountForNothing)
 {
-    add_problem(1, "A");
-    add_problem(2, "B");
+    qor_test::add_problem(c, 1, "A");
+    qor_test::add_problem(c, 2, "B");
     for (const int id : {1, 2, 3})
         ASSERT_EQ(0, contest_add_user(c, id, "team"));
     struct run {
@@ -183,8 +144,8 @@ TEST_F(TeamSubset, TeamsLeftOutBeforeThePassesCountForNothing)
                   add_submit_body(c, r.user, r.problem, lang, r.status, 1, r.minute * 60, 0, ""));
     const int ids[] = {2, 3};
     ASSERT_EQ(2, keep_teams(c, ids, 2));
-    compute();
-    EXPECT_EQ("3:1-1 2:2-2", board());
+    qor_test::run_passes(c);
+    EXPECT_EQ("3:1-1 2:2-2", qor_test::places_text(c));
     const problem &a = c->problem_table[0];
     EXPECT_EQ(2, a.n_solved);
     EXPECT_EQ(3, a.n_counted);
@@ -222,7 +183,7 @@ TEST_F(TeamSubset, MedalsOfTheFullBoard)
 TEST_F(TeamSubset, RefusalsChangeNothing)
 {
     place_teams(full);
-    const std::string before = board();
+    const std::string before = qor_test::places_text(c);
     const int ids[] = {1, 2, 3};
     int places[2] = {0, 0};
     EXPECT_EQ(-1, keep_teams(nullptr, ids, 3));
@@ -231,11 +192,11 @@ TEST_F(TeamSubset, RefusalsChangeNothing)
     EXPECT_EQ(-1, rank_teams_among_themselves(c, ids, 3, places, 2)); // three kept, room for two
     EXPECT_EQ(-1, rank_teams_among_themselves(c, nullptr, 1, nullptr, 0));
     EXPECT_EQ(-1, rank_teams_among_themselves(nullptr, ids, 3, nullptr, 0));
-    EXPECT_EQ(before, board());
+    EXPECT_EQ(before, qor_test::places_text(c));
     EXPECT_EQ(0, places[0]);
     c->cmp_users = nullptr;
     EXPECT_EQ(-1, rank_teams_among_themselves(c, ids, 3, nullptr, 0));
-    EXPECT_EQ(before, board());
+    EXPECT_EQ(before, qor_test::places_text(c));
     EXPECT_EQ(0, keep_teams(c, nullptr, 0));
     EXPECT_EQ(0, c->user_count);
 }

@@ -6,6 +6,7 @@
 #include "contest/tsc_rules_private.h"
 #include "core/internal/field_copy.h"
 #include "core/tracked_mem.h"
+#include "support/contest_build.h"
 
 #include <gtest/gtest.h>
 
@@ -37,12 +38,7 @@ class TscRules : public testing::Test
 
     void add_problem(int id, const char *short_name, int full_score = 0)
     {
-        problem &p = c->problem_table[c->problem_count];
-        init_problem(&p);
-        p.id = id;
-        copy_field(p.short_name, short_name);
-        p.full_score = full_score;
-        c->problem_by_id[id] = c->problem_count++;
+        qor_test::add_problem(c, id, short_name).full_score = full_score;
     }
 
     // Users 1, 2, ... with the given score and best time on one problem.

@@ -14,6 +14,7 @@
 #include "core/tracked_mem.h"
 #include "ejudge/ej_runlog.h"
 #include "site/site_config.h"
+#include "support/contest_build.h"
 #include "support/test_files.h"
 #include "xml/xml_scan.h"
 
@@ -54,12 +55,7 @@ class RunlogExport : public testing::Test
 
     void add_problem(int id, const char *short_name, const char *long_name)
     {
-        problem &p = c_->problem_table[c_->problem_count];
-        init_problem(&p);
-        p.id = id;
-        copy_field(p.short_name, short_name);
-        copy_field(p.long_name, long_name);
-        c_->problem_by_id[id] = c_->problem_count++;
+        copy_field(qor_test::add_problem(c_, id, short_name).long_name, long_name);
     }
 
     contest *c_ = nullptr;

@@ -8,6 +8,7 @@
 #include "contest/standings_pass.h"
 #include "contest/team_subset.h"
 #include "core/tracked_mem.h"
+#include "support/contest_build.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -510,41 +511,20 @@ class RegistrationBoard : public Registration
             << message_;
         c = new_contest();
         ASSERT_NE(nullptr, c);
-        c->contest_type = CONTEST_ICPC;
-        c->flags = flag_int_scores;
-        c->cmp_users = cmp_users_icpc;
-        c->set_score = set_score_icpc;
+        qor_test::make_icpc(c);
         struct totals {
             int id, solved, penalty;
         };
         const totals board[] = {{3, 4, 300}, {6, 6, 100}, {2, 4, 300}, {1, 5, 200},
                                 {5, 2, 100}, {4, 2, 100}, {7, 3, 50},  {8, 1, 10}};
-        for (const totals &t : board) {
-            ASSERT_EQ(0, contest_add_user(c, t.id, ("t" + std::to_string(t.id)).c_str()));
-            user &u = c->user_table[c->user_count - 1];
-            u.total_score = t.solved;
-            u.penalty = t.penalty * 60;
-            u.last_solved = 100;
-        }
-        ASSERT_EQ(0, sort_users(c));
-        set_places(c);
+        for (const totals &t : board)
+            qor_test::add_icpc_totals(c, t.id, t.solved, t.penalty, 100);
+        qor_test::place_teams(c);
     }
     void TearDown() override
     {
         qor_free(c);
         Registration::TearDown();
-    }
-
-    // The board as "id:from-to" entries.
-    std::string board() const
-    {
-        std::string text;
-        for (int i = 0; i < c->user_count; i++) {
-            const user &u = c->user_table[i];
-            text += (i ? " " : "") + std::to_string(u.id) + ":" + std::to_string(u.place_from) +
-                    "-" + std::to_string(u.place_to);
-        }
-        return text;
     }
 
     contest *c = nullptr;
@@ -562,7 +542,7 @@ std::string ids_text(const int *ids, int n)
 // among themselves they start at 1 and share the places of their ties.
 TEST_F(RegistrationBoard, FiltersRankTheirTeamsAmongThemselves)
 {
-    EXPECT_EQ("6:1-1 1:2-2 2:3-4 3:3-4 7:5-5 4:6-7 5:6-7 8:8-8", board());
+    EXPECT_EQ("6:1-1 1:2-2 2:3-4 3:3-4 7:5-5 4:6-7 5:6-7 8:8-8", qor_test::places_text(c));
     struct filter_case {
         const char *what;
         int filter;
@@ -598,7 +578,7 @@ TEST_F(RegistrationBoard, FiltersRankTheirTeamsAmongThemselves)
         ASSERT_GE(n, 0);
         EXPECT_EQ(t.ids, ids_text(ids, n));
         ASSERT_EQ(n, rank_teams_among_themselves(c, ids, n, nullptr, 0));
-        EXPECT_EQ(t.ranked, board());
+        EXPECT_EQ(t.ranked, qor_test::places_text(c));
     }
 }
 
@@ -644,7 +624,7 @@ TEST_F(RegistrationBoard, BestTeamOfEachOrganization)
         EXPECT_EQ(t.ids, ids_text(ids, n));
         int full[8];
         ASSERT_EQ(n, rank_teams_among_themselves(c, ids, n, full, 8));
-        EXPECT_EQ(t.ranked, board());
+        EXPECT_EQ(t.ranked, qor_test::places_text(c));
     }
 }
 

@@ -47,8 +47,8 @@ import time
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from standings_e2e import (Server, check, failures, find_tool, free_port,  # noqa: E402
-                           lighttpd_conf, port_open, read, skip, write)
+from standings_e2e import (Daemon, Server, check, failures, find_tool, free_port,  # noqa: E402
+                           lighttpd_conf, read, skip, write)
 
 MAX_AGE = 10          # the site configuration's cache max_age (its default)
 LOAD_SECONDS = 20
@@ -164,28 +164,15 @@ def ab_figures(path):
     return f
 
 
-class Varnish:
+class Varnish(Daemon):
+    """varnishd in the foreground with the VCL file vcl, its state in workdir."""
+
     def __init__(self, varnishd, workdir, vcl, port, log):
-        self.args = [varnishd, "-F", "-a", "127.0.0.1:%d" % port, "-f", vcl, "-n", workdir,
-                     "-s", "malloc,256m", "-T", "none", "-p", "thread_pool_min=50"]
+        args = [varnishd, "-F", "-a", "127.0.0.1:%d" % port, "-f", vcl, "-n", workdir,
+                "-s", "malloc,256m", "-T", "none", "-p", "thread_pool_min=50"]
         if os.geteuid() == 0:
-            self.args += ["-j", "none"]
-        self.log = open(log, "ab")
-        self.proc = None
-
-    def start(self):
-        self.proc = subprocess.Popen(self.args, stdout=self.log, stderr=subprocess.STDOUT,
-                                     stdin=subprocess.DEVNULL, start_new_session=True)
-
-    def stop(self):
-        if self.proc and self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait(timeout=10)
-        self.proc = None
+            args += ["-j", "none"]
+        super().__init__(args, log)
 
 
 def start_lighttpd(lighttpd, scratch, docroot, shipped, fake_root):
@@ -197,10 +184,7 @@ def start_lighttpd(lighttpd, scratch, docroot, shipped, fake_root):
         write(conf, lighttpd_conf(scratch, port, docroot, shipped, fake_root, {}) +
               'mimetype.assign += (".json" => "application/json")\n')
         server.start()
-        deadline = time.time() + 15
-        while time.time() < deadline and server.proc.poll() is None and not port_open(port):
-            time.sleep(0.1)
-        if server.proc.poll() is None and port_open(port):
+        if server.up(port, 15):
             return port
         server.stop()
     print(read(os.path.join(scratch, "lighttpd-error.log")))
@@ -217,10 +201,7 @@ def start_varnish(varnishd, scratch, source_dir, backend_port):
                     os.path.join(scratch, "varnish.out"))
         atexit.register(v.stop)
         v.start()
-        deadline = time.time() + 20
-        while time.time() < deadline and v.proc.poll() is None and not port_open(port):
-            time.sleep(0.1)
-        if v.proc.poll() is None and port_open(port):
+        if v.up(port, 20):
             return port
         v.stop()
     print(read(os.path.join(scratch, "varnish.out")))

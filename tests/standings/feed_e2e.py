@@ -32,7 +32,6 @@ import socket
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import standings_e2e as e2e  # noqa: E402
@@ -152,10 +151,7 @@ def main():
             print(test.stdout + test.stderr)
             return 1
         server.start()
-        deadline = time.time() + e2e.SERVER_START_TIMEOUT
-        while time.time() < deadline and server.proc.poll() is None and not e2e.port_open(candidate):
-            time.sleep(0.1)
-        if server.proc.poll() is None and e2e.port_open(candidate):
+        if server.up(candidate, e2e.SERVER_START_TIMEOUT):
             port = candidate
             break
         server.stop()

@@ -110,20 +110,28 @@ def port_open(port):
         return False
 
 
-class Server:
-    """lighttpd in the foreground, stopped on every way out of the test."""
+class Daemon:
+    """A server run in the foreground by argv `args`, its output appended to log_path,
+    stopped on every way out of the test."""
 
-    def __init__(self, lighttpd, conf_path, log_path):
-        self.lighttpd = lighttpd
-        self.conf_path = conf_path
+    def __init__(self, args, log_path):
+        self.args = args
         self.log_path = log_path
         self.proc = None
+        self.log = None
 
     def start(self):
         self.log = open(self.log_path, "ab")
-        self.proc = subprocess.Popen([self.lighttpd, "-D", "-f", self.conf_path],
-                                     stdout=self.log, stderr=subprocess.STDOUT,
+        self.proc = subprocess.Popen(self.args, stdout=self.log, stderr=subprocess.STDOUT,
                                      stdin=subprocess.DEVNULL, start_new_session=True)
+
+    def up(self, port, seconds):
+        """Whether the started server runs and takes connections on port within
+        `seconds`."""
+        deadline = time.time() + seconds
+        while time.time() < deadline and self.proc.poll() is None and not port_open(port):
+            time.sleep(0.1)
+        return self.proc.poll() is None and port_open(port)
 
     def stop(self):
         if self.proc and self.proc.poll() is None:
@@ -134,9 +142,16 @@ class Server:
                 self.proc.kill()
                 self.proc.wait(timeout=10)
         self.proc = None
-        if getattr(self, "log", None):
+        if self.log:
             self.log.close()
             self.log = None
+
+
+class Server(Daemon):
+    """lighttpd in the foreground with configuration conf_path."""
+
+    def __init__(self, lighttpd, conf_path, log_path):
+        super().__init__([lighttpd, "-D", "-f", conf_path], log_path)
 
 
 def write(path, text):
@@ -891,10 +906,7 @@ exit $status
             print(test.stdout + test.stderr)
             return 1
         server.start()
-        deadline = time.time() + SERVER_START_TIMEOUT
-        while time.time() < deadline and server.proc.poll() is None and not port_open(candidate):
-            time.sleep(0.1)
-        if server.proc.poll() is None and port_open(candidate):
+        if server.up(candidate, SERVER_START_TIMEOUT):
             port = candidate
             break
         server.stop()

@@ -19,17 +19,7 @@ program=$1
 source_dir=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/conditional_answers.XXXXXX")
 trap '[ -n "${KEEP:-}" ] && echo "$work" || rm -rf "$work"' EXIT
-failures=0
-
-check() { # check WHAT STATUS
-    if [ "$2" -eq 0 ]; then
-        echo "ok    $1"
-    else
-        echo "FAIL  $1"
-        failures=$((failures + 1))
-    fi
-}
-yes_if() { if "$@"; then echo 0; else echo 1; fi; }
+. "$(dirname "$0")/../support/checks.sh"
 
 cp -R "$source_dir/tests/standings/trees/site" "$work/ejudge"
 runlog=$work/ejudge/judges/22/var/status/dir/external.xml

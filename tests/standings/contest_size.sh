@@ -20,16 +20,7 @@ set -u
 program=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/contest_size.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-failures=0
-
-check() { # check WHAT CONDITION-STATUS
-    if [ "$2" -eq 0 ]; then
-        echo "ok    $1"
-    else
-        echo "FAIL  $1"
-        failures=$((failures + 1))
-    fi
-}
+. "$(dirname "$0")/../support/checks.sh"
 
 cat >"$work/site.xml" <<XML
 <?xml version="1.0" encoding="utf-8"?>

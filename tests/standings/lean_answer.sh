@@ -9,17 +9,7 @@ program=$1
 source_dir=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/lean_answer.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-failures=0
-
-check() { # check WHAT STATUS
-    if [ "$2" -eq 0 ]; then
-        echo "ok    $1"
-    else
-        echo "FAIL  $1"
-        failures=$((failures + 1))
-    fi
-}
-yes_if() { if "$@"; then echo 0; else echo 1; fi; }
+. "$(dirname "$0")/../support/checks.sh"
 
 cp -r "$source_dir/tests/standings/fixture" "$work/ejudge"
 # no standard checker and no checker files: identifying one would complain

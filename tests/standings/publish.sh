@@ -15,17 +15,7 @@ source_dir=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/publish.XXXXXX")
 watcher=""
 trap '[ -n "$watcher" ] && kill "$watcher" 2>/dev/null; rm -rf "$work"' EXIT
-failures=0
-
-check() { # check WHAT STATUS
-    if [ "$2" -eq 0 ]; then
-        echo "ok    $1"
-    else
-        echo "FAIL  $1"
-        failures=$((failures + 1))
-    fi
-}
-yes_if() { if "$@"; then echo 0; else echo 1; fi; }
+. "$(dirname "$0")/../support/checks.sh"
 
 cp -R "$source_dir/tests/standings/trees/site" "$work/ejudge"
 find "$work/ejudge" -exec touch -h -d @1718000000 {} +

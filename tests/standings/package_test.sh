@@ -118,6 +118,21 @@ printf '%s\n' $'results\t1' \
     $'6\t5\tBronze Medal\t2\t350\t250' $'5\t6\tRanked\t1\t60\t60' \
     $'7\t7\tRanked\t1\t245\t245' $'8\t8\tHonorable\t0\t0\t0' >"$work/jury.tsv"
 check "contest 78: results.tsv of the jury's board" cmp -s "$work/jury.tsv" "$work/j78/results.tsv"
+# The public package tells nothing of the runs in the fog: with Gus's and Fay's
+# hidden solves (runs 12 and 13) rejected instead, every file is the same, while the
+# jury's results change.
+runlog78=$work/ejudge/judges/78/var/status/dir/external.xml
+cp "$runlog78" "$work/runlog78.kept"
+sed -i -e 's|<run run_id="12" time="14700" status="OK"|<run run_id="12" time="14700" status="WA"|' \
+    -e 's|<run run_id="13" time="15000" status="OK"|<run run_id="13" time="15000" status="TL"|' "$runlog78"
+pack p78_hidden 78
+check "contest 78 packed with its hidden runs rejected (status $status)" [ "$status" -eq 0 ]
+check "contest 78: a hidden run's verdict changes no file of the public package" \
+    diff -r "$work/p78" "$work/p78_hidden"
+pack j78_hidden 78 --jury
+check "contest 78: the jury's results show the hidden runs rejected" \
+    differ "$work/jury.tsv" "$work/j78_hidden/results.tsv"
+mv "$work/runlog78.kept" "$runlog78"
 # Contest 79 is contest 78 with registration data: its hidden teams Eve (5) and Gus
 # (7) are left out of the public results, the groups' winners named in the last
 # column; the jury's results have them, Gus's group "observers" too.

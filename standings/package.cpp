@@ -381,8 +381,7 @@ int write_files(package_writer &w, const contest *c, const contest_clock &k, con
     event_feed feed;
     if (status == 0 && event_feed_objects(c, &k, &view, &objects) == 0)
         status = w.put("event-feed.ndjson", feed.begin(objects, nullptr));
-    const scoring_system *const system = scoring_system_of(c->contest_type);
-    if (status == 0 && system && system->board_row == board_solved)
+    if (status == 0 && ranks_by_solved(c))
         status = w.put("results.tsv", results_text(c, m, jury));
     return status;
 }

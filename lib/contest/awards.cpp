@@ -29,16 +29,9 @@ int in_use(int count, int capacity)
     return count < capacity ? count : capacity;
 }
 
-bool ranked_by_solved(const contest *c)
-{
-    const scoring_system *const system = scoring_system_of(c->contest_type);
-    return system && system->board_row == board_solved;
-}
-
-// Whether u can get an award at all: a solved problem and a place.
 bool eligible(const user &u)
 {
-    return u.total_score > 0 && u.place_from >= 1;
+    return award_eligible(&u) == 1;
 }
 
 int64_t count_of(int n)
@@ -162,9 +155,14 @@ bool arguments_usable(const contest *c, const char *const *problem_ids, const aw
 
 } // namespace
 
+int award_eligible(const user *u)
+{
+    return u && u->total_score > 0 && u->place_from >= 1 ? 1 : 0;
+}
+
 int award_medal(const contest *c, const user *u, const medal_counts *m)
 {
-    if (!c || !u || !m || !ranked_by_solved(c) || !eligible(*u))
+    if (!c || !u || !m || !ranks_by_solved(c) || !eligible(*u))
         return medal_none;
     const int64_t rank = u->place_from;
     const int64_t gold = count_of(m->gold);
@@ -217,7 +215,7 @@ int compute_awards(const contest *c, const medal_counts *m, const char *const *p
     out->n_team_ids = 0;
     if (!c || !arguments_usable(c, problem_ids, groups, n_groups, out))
         return AWARDS_REFUSED;
-    if (!ranked_by_solved(c))
+    if (!ranks_by_solved(c))
         return 0;
 
     const int n_users = in_use(c->user_count, MAX_USERS);

@@ -32,6 +32,10 @@ struct medal_counts {
 // Medals, as award_medal() gives them.
 enum { medal_none = 0, medal_gold = 1, medal_silver = 2, medal_bronze = 3 };
 
+// Whether user entry u can get an award at all: 1 when it has a solved problem and a
+// place, 0 otherwise (0 for null).
+int award_eligible(const user *u);
+
 // The medal of user entry u of contest c under counts m: medal_gold, medal_silver
 // or medal_bronze by u's place_from as medal_counts says; medal_none when any of the
 // three is null, c's system does not rank by solved problems, or u has no solved

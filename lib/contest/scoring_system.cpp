@@ -78,3 +78,14 @@ const scoring_system *scoring_system_of(int type)
             return &s;
     return nullptr;
 }
+
+int board_row_of(int type)
+{
+    const scoring_system *const system = scoring_system_of(type);
+    return system ? system->board_row : board_score;
+}
+
+bool ranks_by_solved(const contest *c)
+{
+    return c && board_row_of(c->contest_type) == board_solved;
+}

@@ -60,3 +60,11 @@ const scoring_system *scoring_system_named(const char *name);
 
 // The system of a contest type code; null for a code that is no system's.
 const scoring_system *scoring_system_of(int type);
+
+// The board_ code of the rows of a contest type's system; board_score for a type that
+// is no system's.
+int board_row_of(int type);
+
+// Whether contest c is ranked by solved problems (its system's rows are board_solved):
+// the pass-fail boards that medals and ranks go by.
+bool ranks_by_solved(const contest *c);

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -72,12 +73,6 @@ const judgement_type *type_of(int status)
     return nullptr;
 }
 
-bool pass_fail(const contest *c)
-{
-    const scoring_system *const system = scoring_system_of(c->contest_type);
-    return system && system->board_row == board_solved;
-}
-
 // Whether a run of this verdict adds penalty minutes: in an ICPC contest a run the
 // scoring counts (its `judged` rule, compile errors unless they are ignored) and
 // does not accept.
@@ -99,7 +94,7 @@ json judgement_type_object(const contest *c, const judgement_type &t)
     json o;
     o["id"] = t.id;
     o["name"] = t.name;
-    if (pass_fail(c))
+    if (ranks_by_solved(c))
         o["penalty"] = causes_penalty(c, t);
     o["solved"] = std::strcmp(t.id, "AC") == 0;
     return o;
@@ -143,8 +138,8 @@ json contest_object(const contest *c, const contest_clock *k)
     o["duration"] = relative_time(c->duration > 0 ? c->duration : 0);
     o["scoreboard_freeze_duration"] = relative_time(k->freeze.length > 0 ? k->freeze.length : 0);
     o["scoreboard_thaw_time"] = moment(k->freeze.lifts >= 0, k->freeze.lifts);
-    o["scoreboard_type"] = pass_fail(c) ? "pass-fail" : "score";
-    if (pass_fail(c))
+    o["scoreboard_type"] = ranks_by_solved(c) ? "pass-fail" : "score";
+    if (ranks_by_solved(c))
         o["penalty_time"] = c->contest_type == CONTEST_ICPC ? icpc_penalty_minutes(c) : 0;
     return o;
 }
@@ -168,7 +163,7 @@ json problem_object(const contest *c, const problem &p, int j, const std::string
     o["ordinal"] = j + 1;
     o["time_limit"] = p.time_limit > 0 ? p.time_limit / 1000.0 : 0.0;
     o["test_data_count"] = 0; // ejudge's record does not count the tests
-    if (!pass_fail(c))
+    if (!ranks_by_solved(c))
         o["max_score"] = p.full_score;
     return o;
 }
@@ -323,10 +318,13 @@ json judgement_object(const contest_clock *k, const submit &s, const std::string
     o["id"] = id;
     o["submission_id"] = id;
     o["judgement_type_id"] = type.id;
-    o["start_time"] = moment(k->start >= 0, run_moment(k, s));
-    o["start_contest_time"] = relative_time(s.time);
-    o["end_time"] = moment(k->start >= 0, run_moment(k, s));
-    o["end_contest_time"] = relative_time(s.time);
+    // the runlog keeps no judging times: a judgement starts and ends at its run
+    const json at = moment(k->start >= 0, run_moment(k, s));
+    const json contest_time = relative_time(s.time);
+    o["start_time"] = at;
+    o["start_contest_time"] = contest_time;
+    o["end_time"] = at;
+    o["end_contest_time"] = contest_time;
     return o;
 }
 
@@ -348,15 +346,56 @@ int collection(const std::vector<json> &objects, const char *id, std::string *bo
     return 404;
 }
 
-// The answer of contest_api_answer; jury: submissions list their files; r: the
-// registration data of the teams, organizations and groups.
-int answer(const contest *c, const contest_clock *k, const char *endpoint, const char *id,
-           std::string *body, bool jury, const registration *r);
+// The objects of an endpoint, and whether it answers one object (the contest, its
+// state) rather than a collection.
+struct endpoint_objects {
+    std::vector<json> objects;
+    bool single = false;
+};
 
-// The awards of contest_api_awards, with the groups of r (null: none) as the view
-// (jury or not) lists them.
-int awards_answer(const contest *c, const medal_counts *m, const registration *r, bool jury,
-                  const char *id, std::string *body);
+// The objects of endpoint `what` of contest_api_answer (awards excepted) into *out;
+// jury: submissions list their files; r: the registration data of the teams,
+// organizations and groups. Returns 0, or 404 for no such endpoint.
+int objects_of(const contest *c, const contest_clock *k, const std::string &what, bool jury,
+               const registration *r, endpoint_objects *out);
+
+// The awards of contest_api_awards into *objects, with the groups of r (null: none) as
+// the view (jury or not) lists them. Returns 0, or -1 when they cannot be computed.
+int award_objects(const contest *c, const medal_counts *m, const registration *r, bool jury,
+                  std::vector<json> *objects);
+
+// The objects of endpoint `what` as contest_api_view_answer answers them: the awards
+// by the view's medal counts, the rest as objects_of gives them.
+int view_objects(const contest *c, const contest_clock *k, const contest_api_view &view,
+                 const std::string &what, endpoint_objects *out)
+{
+    if (what == "awards")
+        return award_objects(c, view.medals, view.teams, view.jury != 0, &out->objects);
+    return objects_of(c, k, what, view.jury != 0, view.teams, out);
+}
+
+// The text of an answer of these objects: the one object (none may be asked for by
+// id), the collection, or its object whose id is id.
+int answer_text(const endpoint_objects &found, const char *id, std::string *body)
+{
+    if (!found.single)
+        return collection(found.objects, id, body);
+    if (id)
+        return 404;
+    *body = text_of(found.objects.front());
+    return 0;
+}
+
+// The answer of contest_api_answer (jury: contest_api_jury_answer).
+int answer(const contest *c, const contest_clock *k, const char *endpoint, const char *id,
+           std::string *body, bool jury)
+{
+    if (!c || !k || !body || !endpoint)
+        return -1;
+    endpoint_objects found;
+    const int listed = objects_of(c, k, endpoint, jury, nullptr, &found);
+    return listed != 0 ? listed : answer_text(found, id, body);
+}
 
 } // namespace
 
@@ -380,13 +419,13 @@ std::string contest_api_error(int code, const char *message)
 int contest_api_answer(const contest *c, const contest_clock *k, const char *endpoint,
                        const char *id, std::string *body)
 {
-    return answer(c, k, endpoint, id, body, false, nullptr);
+    return answer(c, k, endpoint, id, body, false);
 }
 
 int contest_api_jury_answer(const contest *c, const contest_clock *k, const char *endpoint,
                             const char *id, std::string *body)
 {
-    return answer(c, k, endpoint, id, body, true, nullptr);
+    return answer(c, k, endpoint, id, body, true);
 }
 
 int contest_api_submission_files(const contest *c, const contest_clock *k, const char *id,
@@ -411,21 +450,16 @@ int contest_api_submission_files(const contest *c, const contest_clock *k, const
 namespace
 {
 
-int answer(const contest *c, const contest_clock *k, const char *endpoint, const char *id,
-           std::string *body, bool jury, const registration *r)
+int objects_of(const contest *c, const contest_clock *k, const std::string &what, bool jury,
+               const registration *r, endpoint_objects *out)
 {
-    if (!c || !k || !body || !endpoint)
-        return -1;
-    const std::string what(endpoint);
+    std::vector<json> &objects = out->objects;
     if (what.empty() || what == "state") {
-        if (id)
-            return 404;
-        *body = text_of(what.empty() ? contest_object(c, k) : state_object(k));
+        out->single = true;
+        objects.push_back(what.empty() ? contest_object(c, k) : state_object(k));
         return 0;
     }
-    std::vector<json> objects;
     if (what == "judgement-types") {
-        std::vector<std::string> listed;
         for (const judgement_type &t : judgement_types)
             objects.push_back(judgement_type_object(c, t));
     } else if (what == "languages") {
@@ -446,17 +480,19 @@ int answer(const contest *c, const contest_clock *k, const char *endpoint, const
                   [](const user *a, const user *b) { return a->id < b->id; });
         for (const user *u : users)
             objects.push_back(team_object(*u, r, jury));
-    } else if (what == "submissions" || what == "judgements") {
+    } else if (what == "submissions") {
         const int n = shown(c->problem_count, MAX_PROBLEMS);
         std::vector<std::string> ids(static_cast<size_t>(n));
         unique_problem_ids(c, n, ids.data());
         for (const shown_run &r : shown_runs(c)) {
             const submit &s = c->submit_table[r.index];
-            const std::string rid = run_id(k, s);
-            if (what == "submissions")
-                objects.push_back(submission_object(k, s, rid, ids, c, jury));
-            else if (r.judged)
-                objects.push_back(judgement_object(k, s, rid, *r.type));
+            objects.push_back(submission_object(k, s, run_id(k, s), ids, c, jury));
+        }
+    } else if (what == "judgements") {
+        for (const shown_run &r : shown_runs(c)) {
+            const submit &s = c->submit_table[r.index];
+            if (r.judged)
+                objects.push_back(judgement_object(k, s, run_id(k, s), *r.type));
         }
     } else if (what == "groups") {
         objects = group_objects(r, jury);
@@ -465,34 +501,24 @@ int answer(const contest *c, const contest_clock *k, const char *endpoint, const
     } else {
         return 404;
     }
-    return collection(objects, id, body);
+    return 0;
 }
 
 // The teams with a solved problem, by shared rank: "rank-<rank>" for each rank in
 // order, then, when m gives a medal, "honorable-mention" for those without one.
 void append_rank_awards(const contest *c, const medal_counts *m, std::vector<json> *objects)
 {
-    std::vector<std::pair<int, json>> ranks;
+    std::map<int, json> ranks; // the teams of each rank, in table order
     json honorable = json::array();
     for (int i = 0; i < shown(c->user_count, MAX_USERS); ++i) {
         const user &u = c->user_table[i];
-        if (u.total_score <= 0 || u.place_from < 1)
+        if (!award_eligible(&u))
             continue;
-        auto at = std::find_if(ranks.begin(), ranks.end(), [&](const std::pair<int, json> &r) {
-            return r.first == u.place_from;
-        });
-        if (at == ranks.end()) {
-            ranks.emplace_back(u.place_from, json::array());
-            at = ranks.end() - 1;
-        }
+        auto at = ranks.emplace(u.place_from, json::array()).first;
         at->second.push_back(std::to_string(u.id));
         if (award_medal(c, &u, m) == medal_none)
             honorable.push_back(std::to_string(u.id));
     }
-    std::stable_sort(ranks.begin(), ranks.end(),
-                     [](const std::pair<int, json> &a, const std::pair<int, json> &b) {
-                         return a.first < b.first;
-                     });
     for (const auto &r : ranks) {
         json o;
         o["id"] = "rank-" + std::to_string(r.first);
@@ -510,11 +536,9 @@ void append_rank_awards(const contest *c, const medal_counts *m, std::vector<jso
     }
 }
 
-int awards_answer(const contest *c, const medal_counts *m, const registration *r, bool jury,
-                  const char *id, std::string *body)
+int award_objects(const contest *c, const medal_counts *m, const registration *r, bool jury,
+                  std::vector<json> *objects)
 {
-    if (!c || !body)
-        return -1;
     const int n = shown(c->problem_count, MAX_PROBLEMS);
     std::vector<std::string> ids(static_cast<size_t>(n));
     unique_problem_ids(c, n, ids.data());
@@ -547,7 +571,6 @@ int awards_answer(const contest *c, const medal_counts *m, const registration *r
     award_list list{awards.data(), max_awards, team_ids.data(), max_team_ids, 0, 0};
     if (compute_awards(c, m, problem_ids.data(), group_list, n_groups, &list) < 0)
         return -1;
-    std::vector<json> objects;
     for (int i = 0; i < list.n_awards; ++i) {
         const award &a = awards[static_cast<size_t>(i)];
         json o;
@@ -557,18 +580,23 @@ int awards_answer(const contest *c, const medal_counts *m, const registration *r
         for (int t = a.first_team; t < a.first_team + a.n_teams; ++t)
             teams.push_back(std::to_string(team_ids[static_cast<size_t>(t)]));
         o["team_ids"] = teams;
-        objects.push_back(o);
+        objects->push_back(o);
     }
-    if (pass_fail(c))
-        append_rank_awards(c, m, &objects);
-    return collection(objects, id, body);
+    if (ranks_by_solved(c))
+        append_rank_awards(c, m, objects);
+    return 0;
 }
 
 } // namespace
 
 int contest_api_awards(const contest *c, const medal_counts *m, const char *id, std::string *body)
 {
-    return awards_answer(c, m, nullptr, false, id, body);
+    if (!c || !body)
+        return -1;
+    std::vector<json> objects;
+    if (award_objects(c, m, nullptr, false, &objects) != 0)
+        return -1;
+    return collection(objects, id, body);
 }
 
 int contest_api_view_answer(const contest *c, const contest_clock *k, const contest_api_view *view,
@@ -577,10 +605,9 @@ int contest_api_view_answer(const contest *c, const contest_clock *k, const cont
     if (!c || !k || !endpoint || !body)
         return -1;
     const contest_api_view shown_view = view ? *view : contest_api_view{0, nullptr, nullptr};
-    const bool jury = shown_view.jury != 0;
-    if (std::strcmp(endpoint, "awards") == 0)
-        return awards_answer(c, shown_view.medals, shown_view.teams, jury, id, body);
-    return answer(c, k, endpoint, id, body, jury, shown_view.teams);
+    endpoint_objects found;
+    const int listed = view_objects(c, k, shown_view, endpoint, &found);
+    return listed != 0 ? listed : answer_text(found, id, body);
 }
 
 void contest_api_list::add(const contest *c, const contest_clock *k)
@@ -604,19 +631,13 @@ int contest_api_objects(const contest *c, const contest_clock *k, const contest_
     if (!c || !k || !endpoint || !objects)
         return -1;
     objects->clear();
-    std::string body;
-    const int answered = contest_api_view_answer(c, k, view, endpoint, nullptr, &body);
-    if (answered != 0)
-        return answered;
-    const json document = json::parse(body);
-    const auto line = [](const json &o) {
-        return o.dump(-1, ' ', false, json::error_handler_t::replace);
-    };
-    if (!document.is_array()) {
-        objects->push_back({"", line(document)});
-        return 0;
-    }
-    for (const json &o : document)
-        objects->push_back({o.value("id", ""), line(o)});
+    const contest_api_view shown_view = view ? *view : contest_api_view{0, nullptr, nullptr};
+    endpoint_objects found;
+    const int listed = view_objects(c, k, shown_view, endpoint, &found);
+    if (listed != 0)
+        return listed;
+    for (const json &o : found.objects)
+        objects->push_back({found.single ? "" : o.value("id", ""),
+                            o.dump(-1, ' ', false, json::error_handler_t::replace)});
     return 0;
 }

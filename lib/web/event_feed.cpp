@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -199,6 +200,14 @@ std::string event_feed::begin(const std::vector<feed_object> &objects, const cha
 
 std::string event_feed::update(const std::vector<feed_object> &objects)
 {
+    // the usual reading changes nothing the feed shows (a run in the freeze, a
+    // runlog only touched): nothing to send, the digest and the objects stay
+    const auto same = [](const feed_object &a, const feed_object &b) {
+        return a.type == b.type && a.id == b.id && a.data == b.data;
+    };
+    if (objects.size() == shown_.size() &&
+        std::equal(objects.begin(), objects.end(), shown_.begin(), same))
+        return "";
     std::map<std::pair<std::string, std::string>, const std::string *> before;
     for (const feed_object &o : shown_)
         before.emplace(std::make_pair(o.type, o.id), &o.data);

@@ -47,19 +47,6 @@
 
 bool json_board_writes_every_cell = false;
 
-namespace
-{
-
-// The kind of row the contest's scoring system gives a team (board_ code of
-// contest/scoring_system.h); board_score for a type that is no system's.
-int board_row_of(int type)
-{
-    const scoring_system *const system = scoring_system_of(type);
-    return system ? system->board_row : board_score;
-}
-
-} // namespace
-
 const char *scoring_name(int contest_type)
 {
     const scoring_system *const system = scoring_system_of(contest_type);

@@ -513,12 +513,12 @@ long long cache_last_modified(const contest *c, const contest_clock &k)
         if (shown.now > latest)
             latest = shown.now;
     }
+    // the runs the board shows: none of a team left out of it (a hidden one)
     for (int i = 0; c && i < c->submit_count; ++i) {
         const submit &s = c->submit_table[i];
-        if (s.status >= 100 || run_place(c, s, false) == run_uncounted)
+        if (s.status >= 100 || !run_in_table(c, s) || run_place(c, s, false) == run_uncounted)
             continue;
-        const long long at =
-            k.start + static_cast<long long>(starttime[s.user_id]) + static_cast<long long>(s.time);
+        const long long at = run_moment(&k, s);
         if (at > latest)
             latest = at;
     }

@@ -151,3 +151,8 @@ int contest_fold_clock(contest_clock *merged, const contest_clock *member)
     m.runs_held = 1;
     return 0;
 }
+
+long long run_moment(const contest_clock *k, const submit &s)
+{
+    return k->start + static_cast<long long>(starttime[s.user_id]) + static_cast<long long>(s.time);
+}

@@ -83,3 +83,7 @@ int contest_hold_runs(contest *c, const contest_clock *k);
 // member's results are final; runs_held becomes 1.
 // Returns 0; -1 when merged or member is null.
 int contest_fold_clock(contest_clock *merged, const contest_clock *member);
+
+// The moment (Unix time) of submission s of a contest at clock k: the contest's start,
+// its user's own start (starttime: a virtual participant's) and the run's time from it.
+long long run_moment(const contest_clock *k, const submit &s);

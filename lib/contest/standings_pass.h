@@ -47,6 +47,17 @@ inline int run_place(const contest *c, const submit &s, bool after_freeze_event)
     return run_judged;
 }
 
+// Whether submission s belongs to c's table: its user is an entry of c and its
+// problem one of c's problems. The statistics pass passes over every other run (those
+// of a team left out of the board among them), and so must every reader that shows
+// runs or their moments.
+inline bool run_in_table(const contest *c, const submit &s)
+{
+    const int j = c->problem_by_id[s.prob_id];
+    return c->user_by_id[s.user_id] != nullptr && j >= 0 && j < c->problem_count &&
+           j < MAX_PROBLEMS;
+}
+
 // The scoring pass: calls the set_score slot on every counted submission, keeps each
 // user's scoring submission per problem (the last accepted or partial one, or with
 // flag_keep_best the best), sums total_score, total_dscore and penalty, for type 5

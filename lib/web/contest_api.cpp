@@ -260,9 +260,8 @@ std::vector<shown_run> shown_runs(const contest *c)
             frozen = frozen || s.status == ST_FREEZE;
             continue;
         }
-        const int j = c->problem_by_id[s.prob_id];
-        if (!c->user_by_id[s.user_id] || j < 0 || j >= shown(c->problem_count, MAX_PROBLEMS) ||
-            c->language_by_id[s.lang_id] < 0 || s.status < 0 || s.status >= MAX_STATUS)
+        if (!run_in_table(c, s) || c->language_by_id[s.lang_id] < 0 || s.status < 0 ||
+            s.status >= MAX_STATUS)
             continue;
         const judgement_type *const type = place == run_held ? nullptr : type_of(s.status);
         runs.push_back({k, type != nullptr, type});
@@ -275,13 +274,6 @@ std::string run_id(const contest_clock *k, const submit &s)
     if (k->runs_held)
         return std::to_string(s.archive_contest) + "-" + std::to_string(s.archive_run);
     return std::to_string(s.run_id);
-}
-
-// The moment of a run: the contest's start, the user's own start (a virtual
-// participant's) and the run's time from it.
-long long run_moment(const contest_clock *k, const submit &s)
-{
-    return k->start + starttime[s.user_id] + s.time;
 }
 
 // The files of a submission: none for the public; for the jury the reference of its

@@ -345,19 +345,10 @@ void cache_begin(int number, const std::string &query, bool gzip)
     st.begun_ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
     st.number = number;
     st.query = query;
-    // the entry's key: the whole configuration, the ejudge paths that say which
-    // files an answer is read from included
-    st.config = cache_digest(file_text(qor_config_file()));
-    // the table shows the stylesheet, the medal winners and the page's refresh; the
-    // rest of the configuration shows through the scoreboard (the scoring, the
-    // merged members, the TSC rules), which every answer's content follows
-    if (query == "html") {
-        medal_counts m{};
-        seek_contest_medals(number, &m);
-        st.shown = cache_digest(std::string(css_path) + "\n" + std::to_string(m.gold) + " " +
-                                std::to_string(m.silver) + " " + std::to_string(m.bronze) + " " +
-                                std::to_string(cache_refresh));
-    }
+    // the entry's key, needed only where entries are kept: the whole configuration,
+    // the ejudge paths that say which files an answer is read from included
+    if (caching_to_dir())
+        st.config = cache_digest(file_text(qor_config_file()));
     st.script = cache_digest(qor_ownname ? qor_ownname : "");
     st.gzip = gzip;
 }
@@ -380,17 +371,20 @@ bool cache_answer_early()
 namespace
 {
 
-// Marks the file at path for the entry, once however often an answer reads it (an
-// event feed reads its contest again and again). Returns its mark.
-const file_mark &note_mark(const std::string &path)
+// Notes the file at path, once however often an answer reads it (an event feed
+// reads its contest again and again): marked for the entry where entries are kept,
+// else only its path (cache_report).
+void note_mark(const std::string &path)
 {
     for (const file_mark &m : st.files)
         if (m.path == path)
-            return m;
+            return;
     file_mark m;
-    mark_file(path, &m);
+    if (caching_to_dir())
+        mark_file(path, &m);
+    else
+        m.path = path;
     st.files.push_back(m);
-    return st.files.back();
 }
 
 } // namespace
@@ -530,6 +524,16 @@ bool cache_public_answer(const std::string &content, const std::string &clock, l
     // a request that did not begin as a public one (the jury's) carries no validators
     if (!st.begun)
         return false;
+    // the table shows the stylesheet, the medal winners and the page's refresh; the
+    // rest of the configuration shows through the scoreboard (the scoring, the
+    // merged members, the TSC rules), which every answer's content follows
+    if (st.query == "html") {
+        medal_counts m{};
+        seek_contest_medals(st.number, &m);
+        st.shown = cache_digest(std::string(css_path) + "\n" + std::to_string(m.gold) + " " +
+                                std::to_string(m.silver) + " " + std::to_string(m.bronze) + " " +
+                                std::to_string(cache_refresh));
+    }
     const std::string tag = cache_digest(
         content + "\n" + st.shown + "\n" + std::to_string(st.number) + "\n" + st.query + "\n" +
         st.script + "\n" + clock + (st.filters.empty() ? "" : "\nfilters " + st.filters) +

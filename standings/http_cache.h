@@ -77,8 +77,8 @@ void cache_note_clock(const contest_clock &k, bool now_from_header);
 // to a multiple of the resolution. The moments stay.
 contest_clock cache_shown_clock(const contest_clock &k);
 
-// The Last-Modified moment of public answers on contest c at clock k (c computed,
-// not yet sorted for the page: its runs as the passes placed them).
+// The Last-Modified moment of public answers on contest c at clock k (c computed;
+// sorted for the page or not, its runs stay as the passes placed them).
 long long cache_last_modified(const contest *c, const contest_clock &k);
 
 // Ends the header of a public answer whose content digest is `content` (the
@@ -93,7 +93,8 @@ bool cache_public_answer(const std::string &content, const std::string &clock, l
 // The ETag of the answer as cache_public_answer sent it, with its quotes; "" before.
 std::string cache_sent_tag();
 
-// 64-bit FNV-1a of text as 16 hexadecimal digits.
+// A 64-bit digest of text as 16 hexadecimal digits: FNV-1a's steps from the basis
+// 1469598103934665603 (not FNV's own offset basis; the tags sent and kept follow it).
 std::string cache_digest(const std::string &text);
 
 // What the answer was read from and how long it holds, for a publisher that answers

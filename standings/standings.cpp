@@ -569,7 +569,8 @@ int load_merged(contest *c, const int *ids, int count, bool jury, contest_clock 
 // 0, or the exit status of a failed request.
 int print_board_answer(contest *c, const contest_clock &k, team_board &board, bool jury)
 {
-    const long long modified = cache_last_modified(c, k);
+    // the jury's answer carries no validators
+    const long long modified = jury ? -1 : cache_last_modified(c, k);
     sort_users(c);
     set_places(c);
     filter_refusal refused;
@@ -798,7 +799,6 @@ int show_api(contest *c, const contest_clock &k, const medal_counts &m, team_boa
             return fail("404 Not Found", "No such object!");
         return print_board_answer(c, k, board, api.jury);
     }
-    const long long modified = cache_last_modified(c, k);
     sort_users(c);
     set_places(c);
     if (api.files)
@@ -806,6 +806,7 @@ int show_api(contest *c, const contest_clock &k, const medal_counts &m, team_boa
     const contest_api_view view{api.jury ? 1 : 0, &m, contest_registration()};
     if (api.endpoint == "event-feed" && !api.has_id)
         return stream_event_feed(c, k, view, runlogs_read, reload);
+    const long long modified = cache_last_modified(c, k);
     std::string body;
     const char *const id = api.has_id ? api.id.c_str() : nullptr;
     if (api.endpoint == "awards") {

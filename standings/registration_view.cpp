@@ -69,31 +69,7 @@ const reg_team *team_of(const registration *r, const contest *c, int i)
     return r ? registration_team(r, c->user_table[i].id) : nullptr;
 }
 
-// The user ids of c's entries, in table order.
-std::vector<int> board_ids(const contest *c)
-{
-    std::vector<int> ids;
-    for (int i = 0; i < users_in_use(c); ++i)
-        ids.push_back(c->user_table[i].id);
-    return ids;
-}
-
-// The ids of `ids` that select_teams keeps for this filter, in the order of ids.
-std::vector<int> keep_selected(const registration *r, const contest *c, int filter,
-                               const std::string &value, bool jury, const std::vector<int> &ids)
-{
-    std::vector<int> selected(static_cast<size_t>(users_in_use(c)) + 1);
-    const int n = select_teams(r, c, filter, value.c_str(), jury ? 1 : 0, selected.data(),
-                               static_cast<int>(selected.size()));
-    const std::set<int> chosen(selected.begin(), selected.begin() + (n > 0 ? n : 0));
-    std::vector<int> kept;
-    for (const int id : ids)
-        if (chosen.count(id))
-            kept.push_back(id);
-    return kept;
-}
-
-// The winners of r's groups on the board of c, as compute_awards finds them.
+// The winners of r's groups on the board of c, as the awards name them.
 std::vector<page_group_win> group_wins(const contest *c, const registration *r, bool jury)
 {
     std::vector<page_group_win> wins;
@@ -105,39 +81,14 @@ std::vector<page_group_win> group_wins(const contest *c, const registration *r, 
     std::vector<int> group_ids(static_cast<size_t>(max_ids) + 1);
     const int n_groups = registration_award_groups(r, c, jury ? 1 : 0, groups.data(), max_groups,
                                                    group_ids.data(), max_ids + 1);
-    if (n_groups <= 0)
-        return wins;
-    // the problems' ids name the first solutions, which are not looked at here
-    const int n_problems = c->problem_count < 0 ? 0 : std::min<int>(c->problem_count, MAX_PROBLEMS);
-    std::vector<std::string> names;
-    for (int j = 0; j < n_problems; ++j)
-        names.push_back("p" + std::to_string(j));
-    std::vector<const char *> problem_ids;
-    for (const std::string &name : names)
-        problem_ids.push_back(name.c_str());
-    int max_awards = 0;
-    int max_team_ids = 0;
-    if (award_room(c, groups.data(), n_groups, &max_awards, &max_team_ids) != 0)
-        return wins;
-    std::vector<award> awards(static_cast<size_t>(max_awards));
-    std::vector<int> team_ids(static_cast<size_t>(max_team_ids));
-    award_list list{awards.data(), max_awards, team_ids.data(), max_team_ids, 0, 0};
-    if (compute_awards(c, nullptr, problem_ids.data(), groups.data(), n_groups, &list) < 0)
-        return wins;
-    const std::string prefix = "group-winner-";
-    for (int a = 0; a < list.n_awards; ++a) {
-        const award &w = awards[static_cast<size_t>(a)];
-        if (std::strncmp(w.id, prefix.c_str(), prefix.size()) != 0)
-            continue;
-        for (int g = 0; g < n_groups; ++g) {
-            if (std::strcmp(w.id + prefix.size(), groups[static_cast<size_t>(g)].id) != 0)
-                continue;
-            const award_group &group = groups[static_cast<size_t>(g)];
-            for (int t = w.first_team; t < w.first_team + w.n_teams; ++t)
-                wins.push_back({team_ids[static_cast<size_t>(t)],
-                                group.name && *group.name ? group.name : group.id});
-            break;
-        }
+    std::vector<int> winners(static_cast<size_t>(users_in_use(c)) + 1);
+    for (int g = 0; g < n_groups; ++g) {
+        const award_group &group = groups[static_cast<size_t>(g)];
+        const int n =
+            award_group_winners(c, &group, winners.data(), static_cast<int>(winners.size()));
+        for (int t = 0; t < n; ++t)
+            wins.push_back({winners[static_cast<size_t>(t)],
+                            group.name && *group.name ? group.name : group.id});
     }
     return wins;
 }
@@ -248,7 +199,7 @@ std::string team_board::text() const
            " best_per_organization=" + (best_ ? "1" : "0");
 }
 
-bool team_board::narrow(contest *c, bool jury, filter_refusal *refused)
+bool team_board::narrow(contest *c, bool jury, bool for_page, filter_refusal *refused)
 {
     const registration *const r = contest_registration();
     // the choices the view offers: the groups it lists, the organizations and countries
@@ -293,26 +244,32 @@ bool team_board::narrow(contest *c, bool jury, filter_refusal *refused)
         *refused = {"404 Not Found", "No team of this country!"};
         return false;
     }
-    wins_ = group_wins(c, r, jury);
+    if (for_page)
+        wins_ = group_wins(c, r, jury);
     if (!filtered())
         return true;
-    std::vector<int> ids = board_ids(c);
+    // each filter keeps its teams of those left; the table keeps its order and its
+    // places, so the best of each organization is the first of its teams left
+    std::vector<int> ids(static_cast<size_t>(users_in_use(c)) + 1);
+    const int room = static_cast<int>(ids.size());
+    const auto keep = [&](int n) { keep_teams(c, ids.data(), n > 0 ? n : 0); };
     if (!group_.empty())
-        ids = keep_selected(r, c, TEAMS_OF_GROUP, group_, jury, ids);
+        keep(select_teams(r, c, TEAMS_OF_GROUP, group_.c_str(), jury ? 1 : 0, ids.data(), room));
     if (!organization_.empty())
-        ids = keep_selected(r, c, TEAMS_OF_ORGANIZATION, organization_, jury, ids);
+        keep(select_teams(r, c, TEAMS_OF_ORGANIZATION, organization_.c_str(), jury ? 1 : 0,
+                          ids.data(), room));
     if (!country_.empty())
-        ids = keep_selected(r, c, TEAMS_OF_COUNTRY, country_, jury, ids);
+        keep(
+            select_teams(r, c, TEAMS_OF_COUNTRY, country_.c_str(), jury ? 1 : 0, ids.data(), room));
+    int n = 0;
     if (best_) {
-        // the table keeps its order and its places: the best of each organization is
-        // the first of its teams that are left
-        keep_teams(c, ids.data(), static_cast<int>(ids.size()));
-        std::vector<int> best(static_cast<size_t>(users_in_use(c)) + 1);
-        const int n = r ? select_best_per_organization(r, c, jury ? 1 : 0, best.data(),
-                                                       static_cast<int>(best.size()))
-                        : 0;
-        ids.assign(best.begin(), best.begin() + (n > 0 ? n : 0));
+        n = r ? select_best_per_organization(r, c, jury ? 1 : 0, ids.data(), room) : 0;
+        n = n > 0 ? n : 0;
+    } else {
+        for (int i = 0; i < users_in_use(c); ++i)
+            ids[static_cast<size_t>(n++)] = c->user_table[i].id;
     }
+    ids.resize(static_cast<size_t>(n));
     medal_places_.assign(ids.size() + 1, 0);
     const int kept =
         rank_teams_among_themselves(c, ids.data(), static_cast<int>(ids.size()),

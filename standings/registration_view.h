@@ -86,10 +86,11 @@ class team_board
     std::string text() const;
 
     // On c, computed, sorted and placed as the view (jury or not) shows it: notes the
-    // groups' winners and the form's choices, then keeps the teams the filters keep and
-    // ranks them among themselves. Returns false with *refused set (nothing changed)
-    // for a filter that names nothing the view shows.
-    bool narrow(contest *c, bool jury, filter_refusal *refused);
+    // form's choices and, for a page (for_page; fill shows them), the groups' winners
+    // on the full board, then keeps the teams the filters keep and ranks them among
+    // themselves. Returns false with *refused set (nothing changed) for a filter that
+    // names nothing the view shows.
+    bool narrow(contest *c, bool jury, bool for_page, filter_refusal *refused);
 
     // Makes page show the registration's marks, the medals of the full board, the
     // group winners and the filter form. The board must outlive the page.

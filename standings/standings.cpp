@@ -574,7 +574,7 @@ int print_board_answer(contest *c, const contest_clock &k, team_board &board, bo
     sort_users(c);
     set_places(c);
     filter_refusal refused;
-    if (!board.narrow(c, jury, &refused))
+    if (!board.narrow(c, jury, false, &refused))
         return fail(refused.status, refused.message);
     const contest_clock shown = cache_shown_clock(k);
     char event_id[17];
@@ -602,7 +602,7 @@ int show_standings(contest *c, const contest_clock &k, team_board &board, bool j
     sort_users(c);
     set_places(c);
     filter_refusal refused;
-    if (!board.narrow(c, jury, &refused))
+    if (!board.narrow(c, jury, true, &refused))
         return fail(refused.status, refused.message);
     // the table shows the clock at its resolution; the runs counted stay those of now
     const contest_clock shown = cache_shown_clock(k);

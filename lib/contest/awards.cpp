@@ -13,6 +13,7 @@
 #include "contest/scoring_system.h"
 #include "core/internal/field_copy.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -240,4 +241,16 @@ int compute_awards(const contest *c, const medal_counts *m, const char *const *p
     out->n_awards = static_cast<int>(all.awards.size());
     out->n_team_ids = static_cast<int>(all.teams.size());
     return out->n_awards;
+}
+
+int award_group_winners(const contest *c, const award_group *g, int *ids, int max_ids)
+{
+    if (!c || !g || !g->id || (!g->team_ids && g->n_teams > 0) || (!ids && max_ids > 0))
+        return AWARDS_REFUSED;
+    gathered won;
+    gather_group_winner(c, *g, in_use(c->user_count, MAX_USERS), won);
+    if (won.teams.size() > static_cast<size_t>(count_of(max_ids)))
+        return AWARDS_NO_ROOM;
+    std::copy(won.teams.begin(), won.teams.end(), ids);
+    return static_cast<int>(won.teams.size());
 }

@@ -121,3 +121,11 @@ enum {
 // are 0 (when out is not null).
 int compute_awards(const contest *c, const medal_counts *m, const char *const *problem_ids,
                    const award_group *groups, int n_groups, award_list *out);
+
+// The winners of group g on contest c (sorted and placed), as its award
+// "group-winner-<id>" lists them: g's teams of the best rank among those with a solved
+// problem and a place, in table order. Writes their user ids to ids.
+// Returns how many won (0: nobody); AWARDS_REFUSED when c, g or g's id is null, its team ids
+// are null while it has teams, or ids is null while max_ids is above 0; AWARDS_NO_ROOM
+// when more than max_ids teams won (ids then unspecified).
+int award_group_winners(const contest *c, const award_group *g, int *ids, int max_ids);

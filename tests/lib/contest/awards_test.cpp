@@ -317,6 +317,41 @@ TEST_F(Awards, GroupWinners)
               awards_of(nullptr, {}, groups, 4));
 }
 
+// award_group_winners gives each group's winners as its award lists them.
+TEST_F(Awards, GroupWinnersOneGroupAtATime)
+{
+    place_teams({{4, 10, 5}, {3, 10, 5}, {3, 10, 5}, {2, 10, 5}, {1, 10, 5}, {0, 0, -1}});
+    const int north[] = {5, 3, 2, 99, 3};
+    const int west[] = {6, 42};
+    struct {
+        award_group group;
+        int room;
+        int result;
+        std::vector<int> winners;
+    } const cases[] = {
+        {{"north", "North", north, 5}, 6, 2, {2, 3}},
+        {{"north", "North", north, 5}, 2, 2, {2, 3}},
+        {{"north", "North", north, 5}, 1, AWARDS_NO_ROOM, {}},
+        {{"west", "West", west, 2}, 6, 0, {}},
+        {{"none", nullptr, nullptr, 0}, 6, 0, {}},
+        {{nullptr, "No id", west, 2}, 6, AWARDS_REFUSED, {}},
+        {{"bad", "Bad", nullptr, 2}, 6, AWARDS_REFUSED, {}},
+    };
+    for (const auto &t : cases) {
+        std::vector<int> ids(6, 0);
+        const int n = award_group_winners(c, &t.group, ids.data(), t.room);
+        EXPECT_EQ(t.result, n) << (t.group.id ? t.group.id : "(null)");
+        if (n >= 0) {
+            EXPECT_EQ(t.winners, std::vector<int>(ids.begin(), ids.begin() + n));
+        }
+    }
+    const award_group north_group{"north", "North", north, 5};
+    int id = 0;
+    EXPECT_EQ(AWARDS_REFUSED, award_group_winners(nullptr, &north_group, &id, 1));
+    EXPECT_EQ(AWARDS_REFUSED, award_group_winners(c, nullptr, &id, 1));
+    EXPECT_EQ(AWARDS_REFUSED, award_group_winners(c, &north_group, nullptr, 1));
+}
+
 TEST_F(Awards, ContestsNotRankedBySolvedProblemsHaveNone)
 {
     place_teams({{3, 10, 5}, {1, 10, 5}});

@@ -22,13 +22,17 @@
 //                           organizations, teams, submissions, judgements
 //   scoreboard.json         the scoreboard
 //   awards.json             the awards
+//   event-feed.ndjson       the event feed as a client that asks for it from the
+//                           beginning gets it (stream=false: every object, ended there)
 //   results.tsv             the results (contests ranked by solved problems only):
 //                           a line "results\t1", then one line per team in the
 //                           scoreboard's order: team id, rank, medal ("Gold Medal",
 //                           "Silver Medal", "Bronze Medal", "Ranked" for a team with a
 //                           solved problem and no medal, "Honorable" for one without),
 //                           solved problems, penalty minutes and the minute of the
-//                           last accepted run (0 for none), tab-separated
+//                           last accepted run (0 for none), and when the contest has
+//                           groups, the names of the groups the team wins separated by
+//                           ", " (empty for none), tab-separated
 // The files are written into a new directory beside DIR, which then takes DIR's
 // place in one step: DIR holds the whole package or, when anything fails, stays as
 // it was.

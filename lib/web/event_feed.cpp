@@ -1,6 +1,7 @@
 // event_feed.cpp - the event feed's objects, their order, tokens and changes.
 #include "web/event_feed.h"
 
+#include "core/internal/number_scan.h"
 #include "web/contest_api.h"
 
 #include <nlohmann/json.hpp>
@@ -103,17 +104,12 @@ long long position_of(const char *token, const std::string &digest, size_t count
         text[digest.size()] != '-')
         return -1;
     const std::string number = text.substr(digest.size() + 1);
-    if (number.size() > 18)
+    long long value = 0;
+    if (!plain_digits(number.data(), number.size(), 18, &value))
         return -1;
-    unsigned long long value = 0;
-    for (const char ch : number) {
-        if (ch < '0' || ch > '9')
-            return -1;
-        value = value * 10 + static_cast<unsigned>(ch - '0');
-    }
     if (number.size() > 1 && number[0] == '0')
         return -1; // positions are written without leading zeros
-    return value <= count ? static_cast<long long>(value) : -1;
+    return static_cast<unsigned long long>(value) <= count ? value : -1;
 }
 
 } // namespace

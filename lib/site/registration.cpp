@@ -20,6 +20,7 @@
 #include "contest/contest.h"
 #include "core/internal/field_copy.h"
 #include "core/internal/file_ptr.h"
+#include "core/internal/number_scan.h"
 #include "core/tracked_mem.h"
 
 #include <nlohmann/json.hpp>
@@ -170,15 +171,10 @@ bool usable_text(const std::string &text)
 // The user id an entry's id names: a decimal number of 0 .. INT_MAX; -1 for any other.
 int user_id_of(const std::string &id)
 {
-    if (id.empty() || id.size() > 10)
+    long long v = 0;
+    if (!plain_digits(id.data(), id.size(), 10, &v) || v > INT_MAX)
         return -1;
-    int64_t v = 0;
-    for (const char ch : id) {
-        if (ch < '0' || ch > '9')
-            return -1;
-        v = v * 10 + (ch - '0');
-    }
-    return v > INT_MAX ? -1 : static_cast<int>(v);
+    return static_cast<int>(v);
 }
 
 // Reads the whole file. Returns 1 when read, 0 when it does not exist, -1 when it exists

@@ -397,19 +397,45 @@ int read_optional(const std::string &path, std::string *text, fault *f)
     return got < 0 ? -1 : got;
 }
 
-bool read_json_organizations(const std::string &path, draft *d, std::map<std::string, int> *index,
-                             fault *f)
+// Gives each element of the JSON file path, whose text is text, to take(entry) in file
+// order; take returns false, with *f set, to refuse the file. Returns false on the first
+// refusal, or when the text is not an array of objects.
+template <class Take>
+bool read_json_entries(const std::string &path, const std::string &text, fault *f, Take take)
+{
+    json doc;
+    std::vector<entry_lines> lines;
+    if (!parse_array(path, text, &doc, &lines, f))
+        return false;
+    for (size_t k = 0; k < doc.size(); ++k)
+        if (!take(json_entry{doc[k], lines[k], path}))
+            return false;
+    return true;
+}
+
+// The same for an optional file of the folder: an absent one holds no entries.
+template <class Take> bool read_optional_json_entries(const std::string &path, fault *f, Take take)
 {
     std::string text;
     const int got = read_optional(path, &text, f);
     if (got <= 0)
         return got == 0;
-    json doc;
-    std::vector<entry_lines> lines;
-    if (!parse_array(path, text, &doc, &lines, f))
-        return false;
-    for (size_t k = 0; k < doc.size(); ++k) {
-        const json_entry e{doc[k], lines[k], path};
+    return read_json_entries(path, text, f, take);
+}
+
+// Whether an entry's id is met for the first time (fresh: its insertion into the ids
+// seen so far took place); else *f is "<what> <id> given twice" on the line of its id.
+bool first_of_id(const json_entry &e, bool fresh, const char *what, const std::string &id, fault *f)
+{
+    if (!fresh)
+        *f = e.bad("id", std::string(what) + " " + shown_value(id) + " given twice");
+    return fresh;
+}
+
+bool read_json_organizations(const std::string &path, draft *d, std::map<std::string, int> *index,
+                             fault *f)
+{
+    return read_optional_json_entries(path, f, [&](const json_entry &e) {
         draft_organization o;
         if (!e.id("id", true, &o.id, f) || !e.text("name", true, REG_NAME_SIZE, &o.name, f) ||
             !e.text("formal_name", false, REG_FORMAL_NAME_SIZE, &o.formal_name, f) ||
@@ -420,39 +446,28 @@ bool read_json_organizations(const std::string &path, draft *d, std::map<std::st
                        "country " + shown_value(o.country) + " is not an ISO 3166-1 alpha-3 code");
             return false;
         }
-        if (!index->emplace(o.id, static_cast<int>(d->organizations.size())).second) {
-            *f = e.bad("id", "organization " + shown_value(o.id) + " given twice");
+        const bool fresh = index->emplace(o.id, static_cast<int>(d->organizations.size())).second;
+        if (!first_of_id(e, fresh, "organization", o.id, f))
             return false;
-        }
         d->organizations.push_back(o);
-    }
-    return true;
+        return true;
+    });
 }
 
 bool read_json_groups(const std::string &path, draft *d, std::map<std::string, int> *index,
                       fault *f)
 {
-    std::string text;
-    const int got = read_optional(path, &text, f);
-    if (got <= 0)
-        return got == 0;
-    json doc;
-    std::vector<entry_lines> lines;
-    if (!parse_array(path, text, &doc, &lines, f))
-        return false;
-    for (size_t k = 0; k < doc.size(); ++k) {
-        const json_entry e{doc[k], lines[k], path};
+    return read_optional_json_entries(path, f, [&](const json_entry &e) {
         draft_group g;
         if (!e.id("id", true, &g.id, f) || !e.text("name", true, REG_NAME_SIZE, &g.name, f) ||
             !e.flag("hidden", &g.hidden, f))
             return false;
-        if (!index->emplace(g.id, static_cast<int>(d->groups.size())).second) {
-            *f = e.bad("id", "group " + shown_value(g.id) + " given twice");
+        const bool fresh = index->emplace(g.id, static_cast<int>(d->groups.size())).second;
+        if (!first_of_id(e, fresh, "group", g.id, f))
             return false;
-        }
         d->groups.push_back(g);
-    }
-    return true;
+        return true;
+    });
 }
 
 // A team's id: a string id, or a non-negative integer (as some exports write it).
@@ -470,14 +485,9 @@ bool read_json_teams(const std::string &path, const std::string &text,
                      const std::map<std::string, int> &organizations,
                      const std::map<std::string, int> &groups, draft *d, fault *f)
 {
-    json doc;
-    std::vector<entry_lines> lines;
-    if (!parse_array(path, text, &doc, &lines, f))
-        return false;
     std::set<std::string> ids;
-    std::map<int, int> users; // user id -> the line that registered it
-    for (size_t k = 0; k < doc.size(); ++k) {
-        const json_entry e{doc[k], lines[k], path};
+    std::set<int> users;
+    return read_json_entries(path, text, f, [&](const json_entry &e) {
         std::string id, name, display, organization;
         draft_team t;
         if (!json_team_id(e, &id, f) || !e.text("name", true, REG_NAME_SIZE, &name, f) ||
@@ -485,10 +495,8 @@ bool read_json_teams(const std::string &path, const std::string &text,
             !e.id("organization_id", false, &organization, f) || !e.flag("hidden", &t.hidden, f))
             return false;
         t.name = display.empty() ? name : display;
-        if (!ids.insert(id).second) {
-            *f = e.bad("id", "team " + shown_value(id) + " given twice");
+        if (!first_of_id(e, ids.insert(id).second, "team", id, f))
             return false;
-        }
         if (!organization.empty()) {
             const auto it = organizations.find(organization);
             if (it == organizations.end()) {
@@ -524,14 +532,14 @@ bool read_json_teams(const std::string &path, const std::string &text,
         }
         t.user_id = user_id_of(id);
         if (t.user_id < 0)
-            continue; // no ejudge user: checked, then left out
-        if (!users.emplace(t.user_id, e.line_of("id")).second) {
+            return true; // no ejudge user: checked, then left out
+        if (!users.insert(t.user_id).second) {
             *f = e.bad("id", "user " + std::to_string(t.user_id) + " registered twice");
             return false;
         }
         d->teams.push_back(t);
-    }
-    return true;
+        return true;
+    });
 }
 
 bool read_json_form(const std::string &folder, const std::string &teams_text, draft *d, fault *f)

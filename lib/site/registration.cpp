@@ -470,6 +470,41 @@ bool read_json_groups(const std::string &path, draft *d, std::map<std::string, i
     });
 }
 
+// Joins team t to group index g, unless it has joined it already.
+void join_group(draft_team *t, int g)
+{
+    if (std::find(t->groups.begin(), t->groups.end(), g) == t->groups.end())
+        t->groups.push_back(g);
+}
+
+// The checks of a team entry that both forms make, each fault given by report(key, what)
+// of the form reading it, which places it on the line of the entry's key ("group_ids",
+// "id") or of its record. Whether the team's groups fit a record (else *f is set):
+template <class Report> bool team_groups_fit(const draft_team &t, fault *f, Report report)
+{
+    if (t.groups.size() <= MAX_TEAM_GROUPS)
+        return true;
+    *f = report("group_ids",
+                "more than " + std::to_string(MAX_TEAM_GROUPS) + " groups for one team");
+    return false;
+}
+
+// And, once every property is checked, whether the team may join d: one that names no
+// ejudge user is left out (true, nothing added); one whose user id is in users already is
+// refused (false, *f set); any other joins d, its user id joining users.
+template <class Report>
+bool admit_team(const draft_team &t, std::set<int> *users, draft *d, fault *f, Report report)
+{
+    if (t.user_id < 0)
+        return true; // no ejudge user: checked, then left out
+    if (!users->insert(t.user_id).second) {
+        *f = report("id", "user " + std::to_string(t.user_id) + " registered twice");
+        return false;
+    }
+    d->teams.push_back(t);
+    return true;
+}
+
 // A team's id: a string id, or a non-negative integer (as some exports write it).
 bool json_team_id(const json_entry &e, std::string *id, fault *f)
 {
@@ -521,24 +556,16 @@ bool read_json_teams(const std::string &path, const std::string &text,
                     *f = e.bad("group_ids", "unknown group " + shown_value(g.get<std::string>()));
                     return false;
                 }
-                if (std::find(t.groups.begin(), t.groups.end(), it->second) == t.groups.end())
-                    t.groups.push_back(it->second);
+                join_group(&t, it->second);
             }
         }
-        if (t.groups.size() > MAX_TEAM_GROUPS) {
-            *f = e.bad("group_ids",
-                       "more than " + std::to_string(MAX_TEAM_GROUPS) + " groups for one team");
+        const auto report = [&](const char *key, const std::string &what) {
+            return e.bad(key, what);
+        };
+        if (!team_groups_fit(t, f, report))
             return false;
-        }
         t.user_id = user_id_of(id);
-        if (t.user_id < 0)
-            return true; // no ejudge user: checked, then left out
-        if (!users.insert(t.user_id).second) {
-            *f = e.bad("id", "user " + std::to_string(t.user_id) + " registered twice");
-            return false;
-        }
-        d->teams.push_back(t);
-        return true;
+        return admit_team(t, &users, d, f, report);
     });
 }
 
@@ -710,8 +737,11 @@ bool read_csv_form(const std::string &path, const std::string &text, draft *d, f
     std::set<int> users;
     for (size_t k = 1; k < records.size(); ++k) {
         const csv_record &r = records[k];
+        const auto report = [&](const char *, const std::string &what) {
+            return at_line(REGISTRATION_MALFORMED, path, r.line, what);
+        };
         const auto bad = [&](const std::string &what) {
-            *f = at_line(REGISTRATION_MALFORMED, path, r.line, what);
+            *f = report(nullptr, what);
             return false;
         };
         if (r.fields.size() != n_fields)
@@ -776,22 +806,18 @@ bool read_csv_form(const std::string &path, const std::string &text, draft *d, f
                 it = groups.emplace(g, static_cast<int>(d->groups.size())).first;
                 d->groups.push_back(draft_group{g, g, false});
             }
-            if (std::find(t.groups.begin(), t.groups.end(), it->second) == t.groups.end())
-                t.groups.push_back(it->second);
+            join_group(&t, it->second);
         }
-        if (t.groups.size() > MAX_TEAM_GROUPS)
-            return bad("more than " + std::to_string(MAX_TEAM_GROUPS) + " groups for one team");
+        if (!team_groups_fit(t, f, report))
+            return false;
         if (with_hidden) {
             const std::string &hidden = r.fields[6];
             if (hidden != "" && hidden != "0" && hidden != "1")
                 return bad("hidden " + shown_value(hidden) + " is not 0 or 1");
             t.hidden = hidden == "1";
         }
-        if (t.user_id < 0)
-            continue; // no ejudge user: checked, then left out
-        if (!users.insert(t.user_id).second)
-            return bad("user " + std::to_string(t.user_id) + " registered twice");
-        d->teams.push_back(t);
+        if (!admit_team(t, &users, d, f, report))
+            return false;
     }
     return true;
 }

@@ -214,6 +214,13 @@ TEST_F(Registration, BadFilesNameTheFileAndLine)
     };
     const std::string h = header;
     const std::string ok_org = "[{\"id\": \"o\", \"name\": \"O\"}]";
+    std::string seventeen_groups, seventeen_ids; // groups.json of g1 .. g17, and their ids
+    for (int k = 1; k <= 17; ++k) {
+        const std::string id = "\"g" + std::to_string(k) + "\"";
+        seventeen_groups += (k > 1 ? ", {\"id\": " : "[{\"id\": ") + id + ", \"name\": " + id + "}";
+        seventeen_ids += (k > 1 ? ", " : "") + id;
+    }
+    seventeen_groups += "]";
     const bad_case cases[] = {
         {{}, REGISTRATION_UNREADABLE, "<dir>: holds neither teams.json nor teams.csv"},
         {{{"organizations.json", ok_org}},
@@ -373,6 +380,11 @@ TEST_F(Registration, BadFilesNameTheFileAndLine)
           {"groups.json", "[{\"id\": \"h\", \"name\": \"H\"}]"}},
          REGISTRATION_MALFORMED,
          "<dir>/teams.json:3: unknown group \"g\""},
+        {{{"teams.json",
+           "[{\"id\": \"guest\", \"name\": \"a\",\n  \"group_ids\": [" + seventeen_ids + "]}]"},
+          {"groups.json", seventeen_groups}},
+         REGISTRATION_MALFORMED,
+         "<dir>/teams.json:2: more than 16 groups for one team"},
         {{{"teams.json", "[{\"id\": \"1\", \"name\": \"a\", \"group_ids\": \"g\"}]"}},
          REGISTRATION_MALFORMED,
          "<dir>/teams.json:1: \"group_ids\" is not a list of ids"},

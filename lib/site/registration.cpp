@@ -1009,6 +1009,11 @@ int team_in_group(const reg_team *t, int g)
     return 0;
 }
 
+int registration_country_code(const char *text)
+{
+    return text && usable_country(text) ? 1 : 0;
+}
+
 int add_member_groups(registration *r, const member_contest *members, int n_members)
 {
     if (!r || n_members < 0 || (!members && n_members > 0))

@@ -133,6 +133,11 @@ int registration_group(const registration *r, const char *id);
 // Whether team t belongs to group index g: 1 or 0 (0 when t is null).
 int team_in_group(const reg_team *t, int g);
 
+// Whether text has the shape of an ISO 3166-1 alpha-3 country code: exactly three capital
+// letters A-Z, as a registration's countries are checked. 1 or 0 (0 when text is null or
+// ""; whether the code is assigned is not checked).
+int registration_country_code(const char *text);
+
 // One contest of a merge list, for its automatic group: its ejudge number, its name and
 // the user ids of its teams.
 struct member_contest {

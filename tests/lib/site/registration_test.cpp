@@ -484,6 +484,25 @@ TEST_F(Registration, ArgumentsItCannotTake)
     EXPECT_EQ(0, free_registration(nullptr));
 }
 
+// The country check a registration makes, for the callers that check countries of their
+// own: three capital letters, nothing else.
+TEST(RegistrationCountryCode, ThreeCapitalLetters)
+{
+    struct country_case {
+        const char *text;
+        int shaped;
+    };
+    const country_case cases[] = {
+        {"RUS", 1}, {"USA", 1}, {"ZZZ", 1},       {"", 0},           {"ru", 0},    {"RU", 0},
+        {"rus", 0}, {"RuS", 0}, {"RUSS", 0},      {"R1S", 0},        {" RUS", 0},  {"RUS ", 0},
+        {"R-S", 0}, {"@[`", 0}, {"B\xC3\x84", 0}, {"RU\xC3\x84", 0}, {nullptr, 0},
+    };
+    for (const country_case &t : cases) {
+        SCOPED_TRACE(t.text ? t.text : "(null)");
+        EXPECT_EQ(t.shaped, registration_country_code(t.text));
+    }
+}
+
 // The board of the selections: teams 1 .. 8 with their totals, in the example's
 // organizations and groups, computed as an ICPC board.
 class RegistrationBoard : public Registration

@@ -930,6 +930,22 @@ int free_registration(registration *r)
     return 0;
 }
 
+int copy_registration(registration *dst, const registration *src)
+{
+    if (!dst || !src)
+        return -1;
+    if (dst == src)
+        return 0;
+    dst->n_teams = src->n_teams;
+    dst->n_organizations = src->n_organizations;
+    dst->n_groups = src->n_groups;
+    std::copy_n(src->teams, in_use(src->n_teams, MAX_REG_TEAMS), dst->teams);
+    std::copy_n(src->organizations, in_use(src->n_organizations, MAX_REG_ORGANIZATIONS),
+                dst->organizations);
+    std::copy_n(src->groups, in_use(src->n_groups, MAX_REG_GROUPS), dst->groups);
+    return 0;
+}
+
 int read_registration(const char *folder, registration **out, char *message, int message_size)
 {
     if (out)

@@ -107,6 +107,12 @@ registration *new_registration();
 // Releases r. Null: nothing. Returns 0.
 int free_registration(registration *r);
 
+// Makes dst a copy of src: the three counts, and the entries of each table below its
+// count (at most the table's capacity), whole; dst's entries past them are left as they
+// were. Much less than a copy of the record when its tables are far from full.
+// Returns 0 (dst == src: nothing to do); -1, with nothing changed, when dst or src is null.
+int copy_registration(registration *dst, const registration *src);
+
 // Reads the registration in folder: teams.json (with organizations.json and groups.json
 // when present) or teams.csv, as above. On success *out is a new record (release it with
 // free_registration) and message is "". On failure *out is null and message holds at most

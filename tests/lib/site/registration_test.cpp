@@ -15,6 +15,7 @@
 
 #include <climits>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -482,6 +483,68 @@ TEST_F(Registration, ArgumentsItCannotTake)
     EXPECT_EQ(-1, registration_organization(nullptr, "o"));
     EXPECT_EQ(0, team_in_group(nullptr, 0));
     EXPECT_EQ(0, free_registration(nullptr));
+}
+
+// A registration copied onto a record that held a larger one: every used entry and the
+// counts are the source's; null arguments are refused and change nothing.
+TEST_F(Registration, CopyOntoALargerOne)
+{
+    ASSERT_EQ(REGISTRATION_READ, read(example("json"))) << message_;
+    const std::unique_ptr<registration, int (*)(registration *)> larger(r_, free_registration);
+    r_ = nullptr;
+    ASSERT_EQ(
+        REGISTRATION_READ,
+        read(folder(
+            {{"teams.json", "[{\"id\": \"9\", \"name\": \"Nine\", "
+                            "\"organization_id\": \"u\", \"group_ids\": [\"h\"]}]"},
+             {"organizations.json", "[{\"id\": \"u\", \"name\": \"U\", \"formal_name\": \"Uni\", "
+                                    "\"country\": \"FIN\"}]"},
+             {"groups.json", "[{\"id\": \"h\", \"name\": \"H\", \"hidden\": true}]"}})))
+        << message_;
+    const std::unique_ptr<registration, int (*)(registration *)> held(new_registration(),
+                                                                      free_registration);
+    registration *const dst = held.get();
+    ASSERT_NE(nullptr, dst);
+    ASSERT_EQ(0, copy_registration(dst, larger.get()));
+    EXPECT_EQ(dump(larger.get()), dump(dst));
+    ASSERT_EQ(6, dst->n_teams); // more of each than the copy below brings
+    ASSERT_EQ(3, dst->n_organizations);
+    ASSERT_EQ(3, dst->n_groups);
+    ASSERT_EQ(0, copy_registration(dst, r_));
+    EXPECT_EQ("org u|U|Uni|FIN\ngroup h|H|1\nteam 9|Nine|u|FIN|h|1\n", dump(dst));
+    EXPECT_EQ(r_->n_teams, dst->n_teams);
+    EXPECT_EQ(r_->n_organizations, dst->n_organizations);
+    EXPECT_EQ(r_->n_groups, dst->n_groups);
+    for (int k = 0; k < r_->n_teams; ++k) {
+        const reg_team &a = r_->teams[k], &b = dst->teams[k];
+        EXPECT_EQ(a.user_id, b.user_id);
+        EXPECT_STREQ(a.name, b.name);
+        EXPECT_EQ(a.organization, b.organization);
+        EXPECT_STREQ(a.country, b.country);
+        ASSERT_EQ(a.n_groups, b.n_groups);
+        for (int g = 0; g < a.n_groups; ++g)
+            EXPECT_EQ(a.groups[g], b.groups[g]);
+        EXPECT_EQ(a.hidden, b.hidden);
+    }
+    for (int k = 0; k < r_->n_organizations; ++k) {
+        const reg_organization &a = r_->organizations[k], &b = dst->organizations[k];
+        EXPECT_STREQ(a.id, b.id);
+        EXPECT_STREQ(a.name, b.name);
+        EXPECT_STREQ(a.formal_name, b.formal_name);
+        EXPECT_STREQ(a.country, b.country);
+    }
+    for (int k = 0; k < r_->n_groups; ++k) {
+        const reg_group &a = r_->groups[k], &b = dst->groups[k];
+        EXPECT_STREQ(a.id, b.id);
+        EXPECT_STREQ(a.name, b.name);
+        EXPECT_EQ(a.hidden, b.hidden);
+    }
+    EXPECT_EQ(9, registration_team(dst, 9) ? registration_team(dst, 9)->user_id : -1);
+    EXPECT_EQ(nullptr, registration_team(dst, 101));
+    EXPECT_EQ(0, copy_registration(dst, dst));
+    EXPECT_EQ(-1, copy_registration(nullptr, r_));
+    EXPECT_EQ(-1, copy_registration(dst, nullptr));
+    EXPECT_EQ("org u|U|Uni|FIN\ngroup h|H|1\nteam 9|Nine|u|FIN|h|1\n", dump(dst));
 }
 
 // The country check a registration makes, for the callers that check countries of their

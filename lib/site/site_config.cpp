@@ -25,6 +25,17 @@
 #include <string>
 #include <vector>
 
+namespace
+{
+
+// The settings each reading of the file starts from, as a program starts with them.
+constexpr int default_cache_max_age = 10;
+constexpr int default_cache_stale = 30;
+constexpr int default_cache_clock = 60;
+constexpr int default_cache_refresh = 30;
+
+} // namespace
+
 char qor_config_path[1000] = "";
 
 char ejudge_path[1000] = "";
@@ -33,10 +44,10 @@ char ejudge_data[1000] = "";
 int qor_timeshift = 0;
 int default_contest_id = 0;
 char css_path[1000] = "";
-int cache_max_age = 10;
-int cache_stale = 30;
-int cache_clock = 60;
-int cache_refresh = 30;
+int cache_max_age = default_cache_max_age;
+int cache_stale = default_cache_stale;
+int cache_clock = default_cache_clock;
+int cache_refresh = default_cache_refresh;
 char cache_dir[1000] = "";
 
 cnf_contest cnf_contests[MAX_CNF_CONTESTS];
@@ -161,6 +172,18 @@ int first_entry(const int contest_id)
     return -1;
 }
 
+// Puts the settings a configuration may drop back to their defaults, so that a reading
+// does not keep what an earlier one set: the stylesheet and the cache element.
+void reset_settings()
+{
+    css_path[0] = '\0';
+    cache_max_age = default_cache_max_age;
+    cache_stale = default_cache_stale;
+    cache_clock = default_cache_clock;
+    cache_refresh = default_cache_refresh;
+    cache_dir[0] = '\0';
+}
+
 } // namespace
 
 const char *qor_config_file()
@@ -176,6 +199,7 @@ const char *qor_config_file()
 int parse_xml_config()
 {
     n_contests = 0;
+    reset_settings();
     file_ptr in(std::fopen(qor_config_file(), "r"));
     if (!in) {
         html_out_error("Cannot find config!");

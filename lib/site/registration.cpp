@@ -20,6 +20,7 @@
 #include "contest/contest.h"
 #include "core/internal/field_copy.h"
 #include "core/internal/file_ptr.h"
+#include "core/internal/number_scan.h"
 #include "core/tracked_mem.h"
 
 #include <nlohmann/json.hpp>
@@ -170,15 +171,10 @@ bool usable_text(const std::string &text)
 // The user id an entry's id names: a decimal number of 0 .. INT_MAX; -1 for any other.
 int user_id_of(const std::string &id)
 {
-    if (id.empty() || id.size() > 10)
+    long long v = 0;
+    if (!plain_digits(id.data(), id.size(), 10, &v) || v > INT_MAX)
         return -1;
-    int64_t v = 0;
-    for (const char ch : id) {
-        if (ch < '0' || ch > '9')
-            return -1;
-        v = v * 10 + (ch - '0');
-    }
-    return v > INT_MAX ? -1 : static_cast<int>(v);
+    return static_cast<int>(v);
 }
 
 // Reads the whole file. Returns 1 when read, 0 when it does not exist, -1 when it exists
@@ -401,19 +397,45 @@ int read_optional(const std::string &path, std::string *text, fault *f)
     return got < 0 ? -1 : got;
 }
 
-bool read_json_organizations(const std::string &path, draft *d, std::map<std::string, int> *index,
-                             fault *f)
+// Gives each element of the JSON file path, whose text is text, to take(entry) in file
+// order; take returns false, with *f set, to refuse the file. Returns false on the first
+// refusal, or when the text is not an array of objects.
+template <class Take>
+bool read_json_entries(const std::string &path, const std::string &text, fault *f, Take take)
+{
+    json doc;
+    std::vector<entry_lines> lines;
+    if (!parse_array(path, text, &doc, &lines, f))
+        return false;
+    for (size_t k = 0; k < doc.size(); ++k)
+        if (!take(json_entry{doc[k], lines[k], path}))
+            return false;
+    return true;
+}
+
+// The same for an optional file of the folder: an absent one holds no entries.
+template <class Take> bool read_optional_json_entries(const std::string &path, fault *f, Take take)
 {
     std::string text;
     const int got = read_optional(path, &text, f);
     if (got <= 0)
         return got == 0;
-    json doc;
-    std::vector<entry_lines> lines;
-    if (!parse_array(path, text, &doc, &lines, f))
-        return false;
-    for (size_t k = 0; k < doc.size(); ++k) {
-        const json_entry e{doc[k], lines[k], path};
+    return read_json_entries(path, text, f, take);
+}
+
+// Whether an entry's id is met for the first time (fresh: its insertion into the ids
+// seen so far took place); else *f is "<what> <id> given twice" on the line of its id.
+bool first_of_id(const json_entry &e, bool fresh, const char *what, const std::string &id, fault *f)
+{
+    if (!fresh)
+        *f = e.bad("id", std::string(what) + " " + shown_value(id) + " given twice");
+    return fresh;
+}
+
+bool read_json_organizations(const std::string &path, draft *d, std::map<std::string, int> *index,
+                             fault *f)
+{
+    return read_optional_json_entries(path, f, [&](const json_entry &e) {
         draft_organization o;
         if (!e.id("id", true, &o.id, f) || !e.text("name", true, REG_NAME_SIZE, &o.name, f) ||
             !e.text("formal_name", false, REG_FORMAL_NAME_SIZE, &o.formal_name, f) ||
@@ -424,38 +446,62 @@ bool read_json_organizations(const std::string &path, draft *d, std::map<std::st
                        "country " + shown_value(o.country) + " is not an ISO 3166-1 alpha-3 code");
             return false;
         }
-        if (!index->emplace(o.id, static_cast<int>(d->organizations.size())).second) {
-            *f = e.bad("id", "organization " + shown_value(o.id) + " given twice");
+        const bool fresh = index->emplace(o.id, static_cast<int>(d->organizations.size())).second;
+        if (!first_of_id(e, fresh, "organization", o.id, f))
             return false;
-        }
         d->organizations.push_back(o);
-    }
-    return true;
+        return true;
+    });
 }
 
 bool read_json_groups(const std::string &path, draft *d, std::map<std::string, int> *index,
                       fault *f)
 {
-    std::string text;
-    const int got = read_optional(path, &text, f);
-    if (got <= 0)
-        return got == 0;
-    json doc;
-    std::vector<entry_lines> lines;
-    if (!parse_array(path, text, &doc, &lines, f))
-        return false;
-    for (size_t k = 0; k < doc.size(); ++k) {
-        const json_entry e{doc[k], lines[k], path};
+    return read_optional_json_entries(path, f, [&](const json_entry &e) {
         draft_group g;
         if (!e.id("id", true, &g.id, f) || !e.text("name", true, REG_NAME_SIZE, &g.name, f) ||
             !e.flag("hidden", &g.hidden, f))
             return false;
-        if (!index->emplace(g.id, static_cast<int>(d->groups.size())).second) {
-            *f = e.bad("id", "group " + shown_value(g.id) + " given twice");
+        const bool fresh = index->emplace(g.id, static_cast<int>(d->groups.size())).second;
+        if (!first_of_id(e, fresh, "group", g.id, f))
             return false;
-        }
         d->groups.push_back(g);
+        return true;
+    });
+}
+
+// Joins team t to group index g, unless it has joined it already.
+void join_group(draft_team *t, int g)
+{
+    if (std::find(t->groups.begin(), t->groups.end(), g) == t->groups.end())
+        t->groups.push_back(g);
+}
+
+// The checks of a team entry that both forms make, each fault given by report(key, what)
+// of the form reading it, which places it on the line of the entry's key ("group_ids",
+// "id") or of its record. Whether the team's groups fit a record (else *f is set):
+template <class Report> bool team_groups_fit(const draft_team &t, fault *f, Report report)
+{
+    if (t.groups.size() <= MAX_TEAM_GROUPS)
+        return true;
+    *f = report("group_ids",
+                "more than " + std::to_string(MAX_TEAM_GROUPS) + " groups for one team");
+    return false;
+}
+
+// And, once every property is checked, whether the team may join d: one that names no
+// ejudge user is left out (true, nothing added); one whose user id is in users already is
+// refused (false, *f set); any other joins d, its user id joining users.
+template <class Report>
+bool admit_team(const draft_team &t, std::set<int> *users, draft *d, fault *f, Report report)
+{
+    if (t.user_id < 0)
+        return true; // no ejudge user: checked, then left out
+    if (!users->insert(t.user_id).second) {
+        *f = report("id", "user " + std::to_string(t.user_id) + " registered twice");
+        return false;
     }
+    d->teams.push_back(t);
     return true;
 }
 
@@ -474,14 +520,9 @@ bool read_json_teams(const std::string &path, const std::string &text,
                      const std::map<std::string, int> &organizations,
                      const std::map<std::string, int> &groups, draft *d, fault *f)
 {
-    json doc;
-    std::vector<entry_lines> lines;
-    if (!parse_array(path, text, &doc, &lines, f))
-        return false;
     std::set<std::string> ids;
-    std::map<int, int> users; // user id -> the line that registered it
-    for (size_t k = 0; k < doc.size(); ++k) {
-        const json_entry e{doc[k], lines[k], path};
+    std::set<int> users;
+    return read_json_entries(path, text, f, [&](const json_entry &e) {
         std::string id, name, display, organization;
         draft_team t;
         if (!json_team_id(e, &id, f) || !e.text("name", true, REG_NAME_SIZE, &name, f) ||
@@ -489,10 +530,8 @@ bool read_json_teams(const std::string &path, const std::string &text,
             !e.id("organization_id", false, &organization, f) || !e.flag("hidden", &t.hidden, f))
             return false;
         t.name = display.empty() ? name : display;
-        if (!ids.insert(id).second) {
-            *f = e.bad("id", "team " + shown_value(id) + " given twice");
+        if (!first_of_id(e, ids.insert(id).second, "team", id, f))
             return false;
-        }
         if (!organization.empty()) {
             const auto it = organizations.find(organization);
             if (it == organizations.end()) {
@@ -517,25 +556,17 @@ bool read_json_teams(const std::string &path, const std::string &text,
                     *f = e.bad("group_ids", "unknown group " + shown_value(g.get<std::string>()));
                     return false;
                 }
-                if (std::find(t.groups.begin(), t.groups.end(), it->second) == t.groups.end())
-                    t.groups.push_back(it->second);
+                join_group(&t, it->second);
             }
         }
-        if (t.groups.size() > MAX_TEAM_GROUPS) {
-            *f = e.bad("group_ids",
-                       "more than " + std::to_string(MAX_TEAM_GROUPS) + " groups for one team");
+        const auto report = [&](const char *key, const std::string &what) {
+            return e.bad(key, what);
+        };
+        if (!team_groups_fit(t, f, report))
             return false;
-        }
         t.user_id = user_id_of(id);
-        if (t.user_id < 0)
-            continue; // no ejudge user: checked, then left out
-        if (!users.emplace(t.user_id, e.line_of("id")).second) {
-            *f = e.bad("id", "user " + std::to_string(t.user_id) + " registered twice");
-            return false;
-        }
-        d->teams.push_back(t);
-    }
-    return true;
+        return admit_team(t, &users, d, f, report);
+    });
 }
 
 bool read_json_form(const std::string &folder, const std::string &teams_text, draft *d, fault *f)
@@ -706,8 +737,11 @@ bool read_csv_form(const std::string &path, const std::string &text, draft *d, f
     std::set<int> users;
     for (size_t k = 1; k < records.size(); ++k) {
         const csv_record &r = records[k];
+        const auto report = [&](const char *, const std::string &what) {
+            return at_line(REGISTRATION_MALFORMED, path, r.line, what);
+        };
         const auto bad = [&](const std::string &what) {
-            *f = at_line(REGISTRATION_MALFORMED, path, r.line, what);
+            *f = report(nullptr, what);
             return false;
         };
         if (r.fields.size() != n_fields)
@@ -772,22 +806,18 @@ bool read_csv_form(const std::string &path, const std::string &text, draft *d, f
                 it = groups.emplace(g, static_cast<int>(d->groups.size())).first;
                 d->groups.push_back(draft_group{g, g, false});
             }
-            if (std::find(t.groups.begin(), t.groups.end(), it->second) == t.groups.end())
-                t.groups.push_back(it->second);
+            join_group(&t, it->second);
         }
-        if (t.groups.size() > MAX_TEAM_GROUPS)
-            return bad("more than " + std::to_string(MAX_TEAM_GROUPS) + " groups for one team");
+        if (!team_groups_fit(t, f, report))
+            return false;
         if (with_hidden) {
             const std::string &hidden = r.fields[6];
             if (hidden != "" && hidden != "0" && hidden != "1")
                 return bad("hidden " + shown_value(hidden) + " is not 0 or 1");
             t.hidden = hidden == "1";
         }
-        if (t.user_id < 0)
-            continue; // no ejudge user: checked, then left out
-        if (!users.insert(t.user_id).second)
-            return bad("user " + std::to_string(t.user_id) + " registered twice");
-        d->teams.push_back(t);
+        if (!admit_team(t, &users, d, f, report))
+            return false;
     }
     return true;
 }
@@ -900,6 +930,22 @@ int free_registration(registration *r)
     return 0;
 }
 
+int copy_registration(registration *dst, const registration *src)
+{
+    if (!dst || !src)
+        return -1;
+    if (dst == src)
+        return 0;
+    dst->n_teams = src->n_teams;
+    dst->n_organizations = src->n_organizations;
+    dst->n_groups = src->n_groups;
+    std::copy_n(src->teams, in_use(src->n_teams, MAX_REG_TEAMS), dst->teams);
+    std::copy_n(src->organizations, in_use(src->n_organizations, MAX_REG_ORGANIZATIONS),
+                dst->organizations);
+    std::copy_n(src->groups, in_use(src->n_groups, MAX_REG_GROUPS), dst->groups);
+    return 0;
+}
+
 int read_registration(const char *folder, registration **out, char *message, int message_size)
 {
     if (out)
@@ -977,6 +1023,11 @@ int team_in_group(const reg_team *t, int g)
         if (t->groups[k] == g)
             return 1;
     return 0;
+}
+
+int registration_country_code(const char *text)
+{
+    return text && usable_country(text) ? 1 : 0;
 }
 
 int add_member_groups(registration *r, const member_contest *members, int n_members)

@@ -107,6 +107,12 @@ registration *new_registration();
 // Releases r. Null: nothing. Returns 0.
 int free_registration(registration *r);
 
+// Makes dst a copy of src: the three counts, and the entries of each table below its
+// count (at most the table's capacity), whole; dst's entries past them are left as they
+// were. Much less than a copy of the record when its tables are far from full.
+// Returns 0 (dst == src: nothing to do); -1, with nothing changed, when dst or src is null.
+int copy_registration(registration *dst, const registration *src);
+
 // Reads the registration in folder: teams.json (with organizations.json and groups.json
 // when present) or teams.csv, as above. On success *out is a new record (release it with
 // free_registration) and message is "". On failure *out is null and message holds at most
@@ -132,6 +138,11 @@ int registration_group(const registration *r, const char *id);
 
 // Whether team t belongs to group index g: 1 or 0 (0 when t is null).
 int team_in_group(const reg_team *t, int g);
+
+// Whether text has the shape of an ISO 3166-1 alpha-3 country code: exactly three capital
+// letters A-Z, as a registration's countries are checked. 1 or 0 (0 when text is null or
+// ""; whether the code is assigned is not checked).
+int registration_country_code(const char *text);
 
 // One contest of a merge list, for its automatic group: its ejudge number, its name and
 // the user ids of its teams.

@@ -25,6 +25,17 @@
 #include <string>
 #include <vector>
 
+namespace
+{
+
+// The settings each reading of the file starts from, as a program starts with them.
+constexpr int default_cache_max_age = 10;
+constexpr int default_cache_stale = 30;
+constexpr int default_cache_clock = 60;
+constexpr int default_cache_refresh = 30;
+
+} // namespace
+
 char qor_config_path[1000] = "";
 
 char ejudge_path[1000] = "";
@@ -33,10 +44,10 @@ char ejudge_data[1000] = "";
 int qor_timeshift = 0;
 int default_contest_id = 0;
 char css_path[1000] = "";
-int cache_max_age = 10;
-int cache_stale = 30;
-int cache_clock = 60;
-int cache_refresh = 30;
+int cache_max_age = default_cache_max_age;
+int cache_stale = default_cache_stale;
+int cache_clock = default_cache_clock;
+int cache_refresh = default_cache_refresh;
 char cache_dir[1000] = "";
 
 cnf_contest cnf_contests[MAX_CNF_CONTESTS];
@@ -151,6 +162,28 @@ void read_line()
     }
 }
 
+// The index of the first entry of cnf_contests with this id; -1 when no entry has it.
+int first_entry(const int contest_id)
+{
+    const int n = n_contests < MAX_CNF_CONTESTS ? n_contests : MAX_CNF_CONTESTS;
+    for (int i = 0; i < n; ++i)
+        if (cnf_contests[i].id == contest_id)
+            return i;
+    return -1;
+}
+
+// Puts the settings a configuration may drop back to their defaults, so that a reading
+// does not keep what an earlier one set: the stylesheet and the cache element.
+void reset_settings()
+{
+    css_path[0] = '\0';
+    cache_max_age = default_cache_max_age;
+    cache_stale = default_cache_stale;
+    cache_clock = default_cache_clock;
+    cache_refresh = default_cache_refresh;
+    cache_dir[0] = '\0';
+}
+
 } // namespace
 
 const char *qor_config_file()
@@ -166,6 +199,7 @@ const char *qor_config_file()
 int parse_xml_config()
 {
     n_contests = 0;
+    reset_settings();
     file_ptr in(std::fopen(qor_config_file(), "r"));
     if (!in) {
         html_out_error("Cannot find config!");
@@ -182,35 +216,26 @@ int parse_xml_config()
 
 int seek_contest_id(const int contest_id)
 {
-    const int n = n_contests < MAX_CNF_CONTESTS ? n_contests : MAX_CNF_CONTESTS;
-    for (int i = 0; i < n; ++i)
-        if (cnf_contests[i].id == contest_id)
-            return cnf_contests[i].scoring;
-    return -1;
+    const int entry = first_entry(contest_id);
+    return entry < 0 ? -1 : cnf_contests[entry].scoring;
 }
 
 int seek_contest_medals(const int contest_id, medal_counts *m)
 {
     if (!m)
         return -1;
-    *m = medal_counts{};
-    const int n = n_contests < MAX_CNF_CONTESTS ? n_contests : MAX_CNF_CONTESTS;
-    for (int i = 0; i < n; ++i) {
-        if (cnf_contests[i].id == contest_id) {
-            *m = cnf_contests[i].medals;
-            return 0;
-        }
+    const int entry = first_entry(contest_id);
+    if (entry < 0) {
+        *m = medal_counts{};
+        return -1;
     }
-    return -1;
+    *m = cnf_contests[entry].medals;
+    return 0;
 }
 
 int seek_contest_merge(const int contest_id, int *ids, const int capacity)
 {
-    const int n = n_contests < MAX_CNF_CONTESTS ? n_contests : MAX_CNF_CONTESTS;
-    int entry = -1;
-    for (int i = 0; i < n && entry < 0; ++i)
-        if (cnf_contests[i].id == contest_id)
-            entry = i;
+    const int entry = first_entry(contest_id);
     if (entry < 0 || !cnf_has_merge[entry])
         return 0;
     const std::string &list = cnf_merge[entry];
@@ -245,17 +270,12 @@ int seek_contest_registration(const int contest_id, char *path, const int size)
     if (!path || size < 1)
         return -1;
     path[0] = '\0';
-    const int n = n_contests < MAX_CNF_CONTESTS ? n_contests : MAX_CNF_CONTESTS;
-    for (int i = 0; i < n; ++i) {
-        if (cnf_contests[i].id != contest_id)
-            continue;
-        if (static_cast<size_t>(i) >= cnf_registration.size())
-            return 0; // an entry not read from a file has no attribute
-        const std::string &folder = cnf_registration[i];
-        if (folder.size() >= static_cast<size_t>(size))
-            return -1;
-        copy_field(path, static_cast<size_t>(size), folder.c_str());
-        return folder.empty() ? 0 : 1;
-    }
-    return 0;
+    const int entry = first_entry(contest_id);
+    if (entry < 0 || static_cast<size_t>(entry) >= cnf_registration.size())
+        return 0; // an entry not read from a file has no attribute
+    const std::string &folder = cnf_registration[entry];
+    if (folder.size() >= static_cast<size_t>(size))
+        return -1;
+    copy_field(path, static_cast<size_t>(size), folder.c_str());
+    return folder.empty() ? 0 : 1;
 }

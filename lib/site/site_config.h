@@ -68,7 +68,8 @@ extern char css_path[1000]; // `css` path: the stylesheet every page head links 
 // counts as 1); refresh: the seconds after which the public page reloads its table
 // (default 30; 0: never); dir: where the answers' validators are kept between
 // requests, an absolute path (default "": nowhere). Negative numbers count as 0. A
-// value that is no number in the int range leaves its setting as it was.
+// value that is no number in the int range leaves its setting as it was: its
+// default, unless an earlier cache element of the file set it.
 extern int cache_max_age;
 extern int cache_stale;
 extern int cache_clock;
@@ -86,16 +87,18 @@ extern int cont_max_submits;
 // The file parse_xml_config() reads, by the order above. Never null.
 const char *qor_config_file();
 
-// Reads the site configuration into the variables above. n_contests starts at 0;
-// nothing else is reset, so later elements (and later readings) overwrite only
-// what they set. A `contest` scoring names the system in any letter case: "acm"
-// gives 0, "score" 1, "cpr" 2, "tsc" 5, "icpc" 6; an absent scoring gives 0, the
-// plain ACM ranking; any other name (the empty one included) SCORING_UNKNOWN. Contest elements past
-// the MAX_CNF_CONTESTS-th are ignored, TSC attributes included. A `contest`'s gold, silver and
-// bronze are read as numbers; an absent one, or one that is no number in the int range, is 0.
-// Returns 0. When the file cannot be
-// opened, reports "Cannot find config!" through html_out_error() (core/http_out.h) and ends the
-// process with status 1 (qor_exit).
+// Reads the site configuration into the variables above. Each reading starts with
+// n_contests 0, css_path "" and the cache settings at their defaults, so a setting
+// the file no longer gives is forgotten; nothing else is reset: the ejudge paths,
+// the time-zone shift, the default contest and the TSC parameters keep what an
+// earlier reading (or the program) set until an element sets them, and later
+// elements overwrite only what they set. A `contest` scoring names the system in any letter case:
+// "acm" gives 0, "score" 1, "cpr" 2, "tsc" 5, "icpc" 6; an absent scoring gives 0, the plain ACM
+// ranking; any other name (the empty one included) SCORING_UNKNOWN. Contest elements past the
+// MAX_CNF_CONTESTS-th are ignored, TSC attributes included. A `contest`'s gold, silver and bronze
+// are read as numbers; an absent one, or one that is no number in the int range, is 0. Returns 0.
+// When the file cannot be opened, reports "Cannot find config!" through html_out_error()
+// (core/http_out.h) and ends the process with status 1 (qor_exit).
 int parse_xml_config();
 
 // Returns the scoring of the first entry of cnf_contests with this id; -1 when

@@ -15,6 +15,7 @@
 
 #include <climits>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,13 @@ TEST_F(Registration, BadFilesNameTheFileAndLine)
     };
     const std::string h = header;
     const std::string ok_org = "[{\"id\": \"o\", \"name\": \"O\"}]";
+    std::string seventeen_groups, seventeen_ids; // groups.json of g1 .. g17, and their ids
+    for (int k = 1; k <= 17; ++k) {
+        const std::string id = "\"g" + std::to_string(k) + "\"";
+        seventeen_groups += (k > 1 ? ", {\"id\": " : "[{\"id\": ") + id + ", \"name\": " + id + "}";
+        seventeen_ids += (k > 1 ? ", " : "") + id;
+    }
+    seventeen_groups += "]";
     const bad_case cases[] = {
         {{}, REGISTRATION_UNREADABLE, "<dir>: holds neither teams.json nor teams.csv"},
         {{{"organizations.json", ok_org}},
@@ -373,6 +381,11 @@ TEST_F(Registration, BadFilesNameTheFileAndLine)
           {"groups.json", "[{\"id\": \"h\", \"name\": \"H\"}]"}},
          REGISTRATION_MALFORMED,
          "<dir>/teams.json:3: unknown group \"g\""},
+        {{{"teams.json",
+           "[{\"id\": \"guest\", \"name\": \"a\",\n  \"group_ids\": [" + seventeen_ids + "]}]"},
+          {"groups.json", seventeen_groups}},
+         REGISTRATION_MALFORMED,
+         "<dir>/teams.json:2: more than 16 groups for one team"},
         {{{"teams.json", "[{\"id\": \"1\", \"name\": \"a\", \"group_ids\": \"g\"}]"}},
          REGISTRATION_MALFORMED,
          "<dir>/teams.json:1: \"group_ids\" is not a list of ids"},
@@ -470,6 +483,87 @@ TEST_F(Registration, ArgumentsItCannotTake)
     EXPECT_EQ(-1, registration_organization(nullptr, "o"));
     EXPECT_EQ(0, team_in_group(nullptr, 0));
     EXPECT_EQ(0, free_registration(nullptr));
+}
+
+// A registration copied onto a record that held a larger one: every used entry and the
+// counts are the source's; null arguments are refused and change nothing.
+TEST_F(Registration, CopyOntoALargerOne)
+{
+    ASSERT_EQ(REGISTRATION_READ, read(example("json"))) << message_;
+    const std::unique_ptr<registration, int (*)(registration *)> larger(r_, free_registration);
+    r_ = nullptr;
+    ASSERT_EQ(
+        REGISTRATION_READ,
+        read(folder(
+            {{"teams.json", "[{\"id\": \"9\", \"name\": \"Nine\", "
+                            "\"organization_id\": \"u\", \"group_ids\": [\"h\"]}]"},
+             {"organizations.json", "[{\"id\": \"u\", \"name\": \"U\", \"formal_name\": \"Uni\", "
+                                    "\"country\": \"FIN\"}]"},
+             {"groups.json", "[{\"id\": \"h\", \"name\": \"H\", \"hidden\": true}]"}})))
+        << message_;
+    const std::unique_ptr<registration, int (*)(registration *)> held(new_registration(),
+                                                                      free_registration);
+    registration *const dst = held.get();
+    ASSERT_NE(nullptr, dst);
+    ASSERT_EQ(0, copy_registration(dst, larger.get()));
+    EXPECT_EQ(dump(larger.get()), dump(dst));
+    ASSERT_EQ(6, dst->n_teams); // more of each than the copy below brings
+    ASSERT_EQ(3, dst->n_organizations);
+    ASSERT_EQ(3, dst->n_groups);
+    ASSERT_EQ(0, copy_registration(dst, r_));
+    EXPECT_EQ("org u|U|Uni|FIN\ngroup h|H|1\nteam 9|Nine|u|FIN|h|1\n", dump(dst));
+    EXPECT_EQ(r_->n_teams, dst->n_teams);
+    EXPECT_EQ(r_->n_organizations, dst->n_organizations);
+    EXPECT_EQ(r_->n_groups, dst->n_groups);
+    for (int k = 0; k < r_->n_teams; ++k) {
+        const reg_team &a = r_->teams[k], &b = dst->teams[k];
+        EXPECT_EQ(a.user_id, b.user_id);
+        EXPECT_STREQ(a.name, b.name);
+        EXPECT_EQ(a.organization, b.organization);
+        EXPECT_STREQ(a.country, b.country);
+        ASSERT_EQ(a.n_groups, b.n_groups);
+        for (int g = 0; g < a.n_groups; ++g)
+            EXPECT_EQ(a.groups[g], b.groups[g]);
+        EXPECT_EQ(a.hidden, b.hidden);
+    }
+    for (int k = 0; k < r_->n_organizations; ++k) {
+        const reg_organization &a = r_->organizations[k], &b = dst->organizations[k];
+        EXPECT_STREQ(a.id, b.id);
+        EXPECT_STREQ(a.name, b.name);
+        EXPECT_STREQ(a.formal_name, b.formal_name);
+        EXPECT_STREQ(a.country, b.country);
+    }
+    for (int k = 0; k < r_->n_groups; ++k) {
+        const reg_group &a = r_->groups[k], &b = dst->groups[k];
+        EXPECT_STREQ(a.id, b.id);
+        EXPECT_STREQ(a.name, b.name);
+        EXPECT_EQ(a.hidden, b.hidden);
+    }
+    EXPECT_EQ(9, registration_team(dst, 9) ? registration_team(dst, 9)->user_id : -1);
+    EXPECT_EQ(nullptr, registration_team(dst, 101));
+    EXPECT_EQ(0, copy_registration(dst, dst));
+    EXPECT_EQ(-1, copy_registration(nullptr, r_));
+    EXPECT_EQ(-1, copy_registration(dst, nullptr));
+    EXPECT_EQ("org u|U|Uni|FIN\ngroup h|H|1\nteam 9|Nine|u|FIN|h|1\n", dump(dst));
+}
+
+// The country check a registration makes, for the callers that check countries of their
+// own: three capital letters, nothing else.
+TEST(RegistrationCountryCode, ThreeCapitalLetters)
+{
+    struct country_case {
+        const char *text;
+        int shaped;
+    };
+    const country_case cases[] = {
+        {"RUS", 1}, {"USA", 1}, {"ZZZ", 1},       {"", 0},           {"ru", 0},    {"RU", 0},
+        {"rus", 0}, {"RuS", 0}, {"RUSS", 0},      {"R1S", 0},        {" RUS", 0},  {"RUS ", 0},
+        {"R-S", 0}, {"@[`", 0}, {"B\xC3\x84", 0}, {"RU\xC3\x84", 0}, {nullptr, 0},
+    };
+    for (const country_case &t : cases) {
+        SCOPED_TRACE(t.text ? t.text : "(null)");
+        EXPECT_EQ(t.shaped, registration_country_code(t.text));
+    }
 }
 
 // The board of the selections: teams 1 .. 8 with their totals, in the example's

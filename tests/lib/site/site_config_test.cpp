@@ -178,7 +178,7 @@ TEST_F(SiteConfig, MissingAttributesEmptyTextsKeepNumbers)
     EXPECT_EQ(9, default_contest_id);
 }
 
-TEST_F(SiteConfig, SecondReadingRestartsContestsOnly)
+TEST_F(SiteConfig, SecondReadingRestartsContestsKeepsEjudgeAndTsc)
 {
     read("full.xml");
     read("css_only.xml");
@@ -350,6 +350,50 @@ TEST_F(SiteConfig, CacheSettings)
             std::string("<contest id=\"5\" scoring=\"acm\"/>\n") + t.line + "\n";
         copy_field(qor_config_path, write_scratch("cache.xml", text).c_str());
         ASSERT_EQ(0, parse_xml_config());
+        EXPECT_EQ(t.max_age, cache_max_age);
+        EXPECT_EQ(t.stale, cache_stale);
+        EXPECT_EQ(t.clock, cache_clock);
+        EXPECT_EQ(t.refresh, cache_refresh);
+        EXPECT_STREQ(t.dir, cache_dir);
+    }
+}
+
+// A reading forgets the stylesheet and the cache settings of an earlier one: what the
+// new file does not set is at its default again.
+TEST_F(SiteConfig, SecondReadingStartsFromDefaultSettings)
+{
+    struct reading_case {
+        const char *text; // of the second file
+        const char *css;
+        int max_age, stale, clock, refresh;
+        const char *dir;
+    };
+    const reading_case cases[] = {
+        {"", "", 10, 30, 60, 30, ""},
+        {"<contest id=\"5\" scoring=\"acm\"/>\n", "", 10, 30, 60, 30, ""},
+        {"<cache/>\n", "", 10, 30, 60, 30, ""},
+        {"<cache max_age=\"x\" clock=\"99999999999\" dir=\"\"/>\n", "", 10, 30, 60, 30, ""},
+        {"<Cache max_age=\"1\"/>\n<CSS path=\"/upper.css\"/>\n", "", 10, 30, 60, 30, ""},
+        {"<cache stale=\"7\"/>\n", "", 10, 7, 60, 30, ""},
+        {"<css path=\"/second.css\"/>\n<cache dir=\"/var/cache/second\"/>\n", "/second.css", 10, 30,
+         60, 30, "/var/cache/second"},
+    };
+    const std::string first = "<css path=\"/first.css\"/>\n"
+                              "<cache max_age=\"1\" stale=\"2\" clock=\"3\" refresh=\"4\" "
+                              "dir=\"/var/cache/first\"/>\n";
+    for (const reading_case &t : cases) {
+        SCOPED_TRACE(t.text);
+        copy_field(qor_config_path, write_scratch("first.xml", first).c_str());
+        ASSERT_EQ(0, parse_xml_config());
+        ASSERT_STREQ("/first.css", css_path);
+        ASSERT_EQ(1, cache_max_age);
+        ASSERT_EQ(2, cache_stale);
+        ASSERT_EQ(3, cache_clock);
+        ASSERT_EQ(4, cache_refresh);
+        ASSERT_STREQ("/var/cache/first", cache_dir);
+        copy_field(qor_config_path, write_scratch("second.xml", t.text).c_str());
+        ASSERT_EQ(0, parse_xml_config());
+        EXPECT_STREQ(t.css, css_path);
         EXPECT_EQ(t.max_age, cache_max_age);
         EXPECT_EQ(t.stale, cache_stale);
         EXPECT_EQ(t.clock, cache_clock);

@@ -57,12 +57,6 @@ bool id_shaped(const std::string &text)
     return true;
 }
 
-bool country_shaped(const std::string &text)
-{
-    return text.size() == 3 &&
-           std::all_of(text.begin(), text.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; });
-}
-
 // The registration's team of user entry i of c, when the view shows it.
 const reg_team *team_of(const registration *r, const contest *c, int i)
 {
@@ -135,7 +129,8 @@ int apply_registration(int number, const std::vector<member_teams> &members, boo
     if (!held) {
         held = fresh;
     } else {
-        *held = *fresh;
+        // the used entries only: a record is large and mostly empty
+        copy_registration(held, fresh);
         free_registration(fresh);
     }
     in_hand = true;
@@ -173,7 +168,7 @@ bool team_board::read(bool api, filter_refusal *refused)
         *refused = {"400 Bad Request", "Bad organization id!"};
         return false;
     }
-    if (!country_.empty() && !country_shaped(country_)) {
+    if (!country_.empty() && !registration_country_code(country_.c_str())) {
         *refused = {"400 Bad Request", "Bad country code!"};
         return false;
     }

@@ -1,6 +1,7 @@
 // publish.cpp - the standings as static files: standings --publish DIR [--watch].
 #include "publish.h"
 
+#include "file_io.h"
 #include "gzip_body.h"
 #include "http_cache.h"
 
@@ -37,35 +38,6 @@ volatile std::sig_atomic_t stopping = 0;
 void stop(int)
 {
     stopping = 1;
-}
-
-bool write_all(int fd, const char *data, size_t n)
-{
-    while (n > 0) {
-        const ssize_t put = ::write(fd, data, n);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        data += put;
-        n -= static_cast<size_t>(put);
-    }
-    return true;
-}
-
-std::string read_all(int fd)
-{
-    std::string text;
-    char piece[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, piece, sizeof piece);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        text.append(piece, static_cast<size_t>(n));
-    }
-    return text;
 }
 
 // The environment of a public GET request for query, in this process.
@@ -155,16 +127,6 @@ answer_text answer_in_child(int (*answer)(), const std::string &query)
     return a;
 }
 
-std::string file_bytes(const std::string &path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::string();
-    const std::string text = read_all(fd);
-    ::close(fd);
-    return text;
-}
-
 // Replaces path by a file of text, by rename, unless it holds text already.
 // Returns false when it cannot be written.
 bool replace_file(const std::string &path, const std::string &text)
@@ -174,16 +136,7 @@ bool replace_file(const std::string &path, const std::string &text)
     if (::stat(path.c_str(), &s) == 0 && static_cast<size_t>(s.st_size) == text.size() &&
         file_bytes(path) == text)
         return true;
-    const std::string temp = path + ".new." + std::to_string(static_cast<long>(::getpid()));
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool written = write_all(fd, text.data(), text.size());
-    if (::close(fd) != 0 || !written || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return replace_by_rename(path, text);
 }
 
 // A file as stat shows it, to tell when it changed.

@@ -31,7 +31,6 @@ namespace
 {
 
 const char usage[] = "usage: standings --publish DIR [--watch]\n";
-const int max_contest_number = 999999;
 
 volatile std::sig_atomic_t stopping = 0;
 

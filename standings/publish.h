@@ -21,6 +21,10 @@
 // configuration changes. It ends on SIGTERM or SIGINT with status 0.
 #pragma once
 
+// The largest contest number the program takes: ejudge names contests with six
+// digits.
+constexpr int max_contest_number = 999999;
+
 // Runs standings with the arguments argc, argv (argv[1] is "--publish");
 // answer() answers the request of the environment as the CGI program does and
 // returns its exit status. Returns the exit status of the command: 0 when every

@@ -137,8 +137,7 @@
 namespace
 {
 
-const int max_contest_number = 999999; // ejudge names contests with six digits
-const int max_merged = 100;            // contests of one merge list
+const int max_merged = 100; // contests of one merge list
 
 const char jury_notice[] =
     "<p class=\"jury\"><b>Jury's view</b>: every run counts, the freeze included. "

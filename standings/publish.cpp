@@ -168,12 +168,23 @@ file_mark mark_of(const std::string &path)
     return m;
 }
 
-// A published contest: the files its answers were read from, as they were, and
-// the moment its pages change by the clock.
+// The moment of a clock, in nanoseconds.
+long long clock_ns(clockid_t which)
+{
+    struct timespec t {
+    };
+    ::clock_gettime(which, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+// A published contest: the files its answers were read from, as they were, the
+// moment its pages change by the clock, and the moment (of CLOCK_MONOTONIC) it is
+// published again whatever its files and its clock do.
 struct published {
     std::vector<std::string> files;
     std::vector<file_mark> marks;
     long long until = LLONG_MAX;
+    long long again_ns = LLONG_MAX;
     bool failed = false;
 };
 
@@ -198,6 +209,7 @@ std::vector<int> site_contests()
 // when an answer failed or a file could not be written.
 published publish_contest(int (*answer)(), const std::string &dir, int number)
 {
+    const long long begun = clock_ns(CLOCK_REALTIME);
     published p;
     const std::string folder = dir + "/" + std::to_string(number);
     if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
@@ -234,9 +246,17 @@ published publish_contest(int (*answer)(), const std::string &dir, int number)
             p.failed = true;
         }
     }
+    // a file changed since the round began may have been read before or after its
+    // change: its mark (taken after the reading) could then stand for bytes the files
+    // published never saw. Such a contest is published again at once. The file system
+    // stamps a change with a clock that may lag by a tick: allow 50 ms.
     p.files.assign(files.begin(), files.end());
-    for (const std::string &f : p.files)
-        p.marks.push_back(mark_of(f));
+    for (const std::string &f : p.files) {
+        const file_mark m = mark_of(f);
+        if (m.exists && m.ctime_s * 1000000000LL + m.ctime_ns >= begun - 50000000LL)
+            p.again_ns = 0;
+        p.marks.push_back(m);
+    }
     return p;
 }
 
@@ -249,7 +269,9 @@ std::string folder_of(const std::string &path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-int watch(int (*answer)(), const std::string &dir, std::map<int, published> &contests)
+// config: the site configuration's mark, taken before it was read.
+int watch(int (*answer)(), const std::string &dir, std::map<int, published> &contests,
+          file_mark config)
 {
     std::signal(SIGTERM, stop);
     std::signal(SIGINT, stop);
@@ -269,7 +291,6 @@ int watch(int (*answer)(), const std::string &dir, std::map<int, published> &con
                                         IN_DELETE | IN_ATTRIB);
     };
     watch_folders();
-    file_mark config = mark_of(qor_config_file());
     while (!stopping) {
         pollfd p{notify, POLLIN, 0};
         ::poll(&p, notify < 0 ? 0 : 1, 250);
@@ -291,8 +312,9 @@ int watch(int (*answer)(), const std::string &dir, std::map<int, published> &con
             continue;
         }
         const long long now = static_cast<long long>(std::time(nullptr));
+        const long long now_ns = clock_ns(CLOCK_MONOTONIC);
         for (auto &c : contests) {
-            bool changed = c.second.failed || now >= c.second.until;
+            bool changed = c.second.failed || now_ns >= c.second.again_ns || now >= c.second.until;
             for (size_t i = 0; !changed && i < c.second.files.size(); ++i)
                 changed = mark_of(c.second.files[i]) != c.second.marks[i];
             if (changed)
@@ -342,6 +364,7 @@ int publish_main(int argc, char **argv, int (*answer)())
         }
         ::close(fd);
     }
+    const file_mark config = mark_of(qor_config_file());
     parse_xml_config();
     std::map<int, published> contests;
     bool failed = false;
@@ -350,6 +373,6 @@ int publish_main(int argc, char **argv, int (*answer)())
         failed = failed || contests[number].failed;
     }
     if (keep_watching)
-        return watch(answer, dir, contests);
+        return watch(answer, dir, contests, config);
     return failed ? 1 : 0;
 }

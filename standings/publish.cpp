@@ -31,6 +31,10 @@ namespace
 {
 
 const char usage[] = "usage: standings --publish DIR [--watch]\n";
+// a contest that failed is tried again a second after, and no sooner unless its
+// files change: a failure may go away without them (a folder that can be written
+// again)
+const long long retry_ns = 1000000000LL;
 
 volatile std::sig_atomic_t stopping = 0;
 
@@ -216,6 +220,7 @@ published publish_contest(int (*answer)(), const std::string &dir, int number)
         std::fprintf(stderr, "standings: cannot make %s: %s\n", folder.c_str(),
                      std::strerror(errno));
         p.failed = true;
+        p.again_ns = clock_ns(CLOCK_MONOTONIC) + retry_ns;
         return p;
     }
     const struct {
@@ -246,6 +251,8 @@ published publish_contest(int (*answer)(), const std::string &dir, int number)
             p.failed = true;
         }
     }
+    if (p.failed)
+        p.again_ns = clock_ns(CLOCK_MONOTONIC) + retry_ns;
     // a file changed since the round began may have been read before or after its
     // change: its mark (taken after the reading) could then stand for bytes the files
     // published never saw. Such a contest is published again at once. The file system
@@ -314,7 +321,7 @@ int watch(int (*answer)(), const std::string &dir, std::map<int, published> &con
         const long long now = static_cast<long long>(std::time(nullptr));
         const long long now_ns = clock_ns(CLOCK_MONOTONIC);
         for (auto &c : contests) {
-            bool changed = c.second.failed || now_ns >= c.second.again_ns || now >= c.second.until;
+            bool changed = now_ns >= c.second.again_ns || now >= c.second.until;
             for (size_t i = 0; !changed && i < c.second.files.size(); ++i)
                 changed = mark_of(c.second.files[i]) != c.second.marks[i];
             if (changed)

@@ -6,7 +6,7 @@
 #include "contest/contest_clock.h"
 #include "contest/standings_pass.h"
 #include "core/http_out.h"
-#include "core/internal/file_ptr.h"
+#include "file_io.h"
 #include "site/registration.h"
 #include "site/site_config.h"
 #include "web/cgi_params.h"
@@ -69,18 +69,6 @@ std::string hex16(uint64_t v)
 {
     char text[17];
     std::snprintf(text, sizeof text, "%016" PRIx64, v);
-    return text;
-}
-
-std::string file_text(const char *path)
-{
-    std::string text;
-    const file_ptr in(std::fopen(path, "rb"));
-    if (!in)
-        return text;
-    char piece[4096];
-    for (size_t n; (n = std::fread(piece, 1, sizeof piece, in.get())) > 0;)
-        text.append(piece, n);
     return text;
 }
 
@@ -158,7 +146,7 @@ struct entry {
 
 bool read_entry(entry *e)
 {
-    const std::string text = file_text(entry_path().c_str());
+    const std::string text = file_bytes(entry_path());
     std::vector<std::string> lines;
     size_t at = 0;
     while (at < text.size()) {
@@ -217,14 +205,7 @@ void write_entry(const std::string &tag, long long modified)
         text += "file " + m.path + "\t" + mark_text(m) + "\n";
     }
     text += "end\n";
-    const std::string path = entry_path();
-    const std::string temp = path + ".new." + std::to_string(static_cast<long>(::getpid()));
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    if (::close(fd) != 0 || !written || ::rename(temp.c_str(), path.c_str()) != 0)
-        ::unlink(temp.c_str());
+    replace_by_rename(entry_path(), text);
 }
 
 // The opaque tags of an If-None-Match value ("*" as itself); weak ones count
@@ -348,7 +329,7 @@ void cache_begin(int number, const std::string &query, bool gzip)
     // the entry's key, needed only where entries are kept: the whole configuration,
     // the ejudge paths that say which files an answer is read from included
     if (caching_to_dir())
-        st.config = cache_digest(file_text(qor_config_file()));
+        st.config = cache_digest(file_bytes(qor_config_file()));
     st.script = cache_digest(qor_ownname ? qor_ownname : "");
     st.gzip = gzip;
 }

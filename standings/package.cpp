@@ -1,6 +1,7 @@
 // package.cpp - `standings --package`: the contest package written into a new
 // directory beside the one asked for, then put in its place.
 #include "package.h"
+#include "publish.h"
 #include "registration_view.h"
 
 #include "contest/awards.h"
@@ -40,8 +41,7 @@ const char usage[] = "Usage: standings --package DIR N [--jury]\n"
                      "       standings --package DIR --runlog FILE [--scoring NAME] [--gold N] "
                      "[--silver N] [--bronze N] [--jury]\n";
 
-const long long max_contest_number = 999999; // ejudge names contests with six digits
-const int runlog_contest_id = 1;             // a bare runlog's contest when its header has none
+const int runlog_contest_id = 1; // a bare runlog's contest when its header has none
 
 // The failures of the command.
 enum { failed = 1, bad_arguments = 2 };

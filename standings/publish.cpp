@@ -1,6 +1,7 @@
 // publish.cpp - the standings as static files: standings --publish DIR [--watch].
 #include "publish.h"
 
+#include "file_io.h"
 #include "gzip_body.h"
 #include "http_cache.h"
 
@@ -30,42 +31,16 @@ namespace
 {
 
 const char usage[] = "usage: standings --publish DIR [--watch]\n";
-const int max_contest_number = 999999;
+// a contest that failed is tried again a second after, and no sooner unless its
+// files change: a failure may go away without them (a folder that can be written
+// again)
+const long long retry_ns = 1000000000LL;
 
 volatile std::sig_atomic_t stopping = 0;
 
 void stop(int)
 {
     stopping = 1;
-}
-
-bool write_all(int fd, const char *data, size_t n)
-{
-    while (n > 0) {
-        const ssize_t put = ::write(fd, data, n);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        data += put;
-        n -= static_cast<size_t>(put);
-    }
-    return true;
-}
-
-std::string read_all(int fd)
-{
-    std::string text;
-    char piece[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, piece, sizeof piece);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        text.append(piece, static_cast<size_t>(n));
-    }
-    return text;
 }
 
 // The environment of a public GET request for query, in this process.
@@ -155,16 +130,6 @@ answer_text answer_in_child(int (*answer)(), const std::string &query)
     return a;
 }
 
-std::string file_bytes(const std::string &path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::string();
-    const std::string text = read_all(fd);
-    ::close(fd);
-    return text;
-}
-
 // Replaces path by a file of text, by rename, unless it holds text already.
 // Returns false when it cannot be written.
 bool replace_file(const std::string &path, const std::string &text)
@@ -174,16 +139,7 @@ bool replace_file(const std::string &path, const std::string &text)
     if (::stat(path.c_str(), &s) == 0 && static_cast<size_t>(s.st_size) == text.size() &&
         file_bytes(path) == text)
         return true;
-    const std::string temp = path + ".new." + std::to_string(static_cast<long>(::getpid()));
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool written = write_all(fd, text.data(), text.size());
-    if (::close(fd) != 0 || !written || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return replace_by_rename(path, text);
 }
 
 // A file as stat shows it, to tell when it changed.
@@ -216,12 +172,23 @@ file_mark mark_of(const std::string &path)
     return m;
 }
 
-// A published contest: the files its answers were read from, as they were, and
-// the moment its pages change by the clock.
+// The moment of a clock, in nanoseconds.
+long long clock_ns(clockid_t which)
+{
+    struct timespec t {
+    };
+    ::clock_gettime(which, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+// A published contest: the files its answers were read from, as they were, the
+// moment its pages change by the clock, and the moment (of CLOCK_MONOTONIC) it is
+// published again whatever its files and its clock do.
 struct published {
     std::vector<std::string> files;
     std::vector<file_mark> marks;
     long long until = LLONG_MAX;
+    long long again_ns = LLONG_MAX;
     bool failed = false;
 };
 
@@ -246,12 +213,14 @@ std::vector<int> site_contests()
 // when an answer failed or a file could not be written.
 published publish_contest(int (*answer)(), const std::string &dir, int number)
 {
+    const long long begun = clock_ns(CLOCK_REALTIME);
     published p;
     const std::string folder = dir + "/" + std::to_string(number);
     if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
         std::fprintf(stderr, "standings: cannot make %s: %s\n", folder.c_str(),
                      std::strerror(errno));
         p.failed = true;
+        p.again_ns = clock_ns(CLOCK_MONOTONIC) + retry_ns;
         return p;
     }
     const struct {
@@ -282,9 +251,19 @@ published publish_contest(int (*answer)(), const std::string &dir, int number)
             p.failed = true;
         }
     }
+    if (p.failed)
+        p.again_ns = clock_ns(CLOCK_MONOTONIC) + retry_ns;
+    // a file changed since the round began may have been read before or after its
+    // change: its mark (taken after the reading) could then stand for bytes the files
+    // published never saw. Such a contest is published again at once. The file system
+    // stamps a change with a clock that may lag by a tick: allow 50 ms.
     p.files.assign(files.begin(), files.end());
-    for (const std::string &f : p.files)
-        p.marks.push_back(mark_of(f));
+    for (const std::string &f : p.files) {
+        const file_mark m = mark_of(f);
+        if (m.exists && m.ctime_s * 1000000000LL + m.ctime_ns >= begun - 50000000LL)
+            p.again_ns = 0;
+        p.marks.push_back(m);
+    }
     return p;
 }
 
@@ -297,7 +276,9 @@ std::string folder_of(const std::string &path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-int watch(int (*answer)(), const std::string &dir, std::map<int, published> &contests)
+// config: the site configuration's mark, taken before it was read.
+int watch(int (*answer)(), const std::string &dir, std::map<int, published> &contests,
+          file_mark config)
 {
     std::signal(SIGTERM, stop);
     std::signal(SIGINT, stop);
@@ -317,7 +298,6 @@ int watch(int (*answer)(), const std::string &dir, std::map<int, published> &con
                                         IN_DELETE | IN_ATTRIB);
     };
     watch_folders();
-    file_mark config = mark_of(qor_config_file());
     while (!stopping) {
         pollfd p{notify, POLLIN, 0};
         ::poll(&p, notify < 0 ? 0 : 1, 250);
@@ -339,8 +319,9 @@ int watch(int (*answer)(), const std::string &dir, std::map<int, published> &con
             continue;
         }
         const long long now = static_cast<long long>(std::time(nullptr));
+        const long long now_ns = clock_ns(CLOCK_MONOTONIC);
         for (auto &c : contests) {
-            bool changed = c.second.failed || now >= c.second.until;
+            bool changed = now_ns >= c.second.again_ns || now >= c.second.until;
             for (size_t i = 0; !changed && i < c.second.files.size(); ++i)
                 changed = mark_of(c.second.files[i]) != c.second.marks[i];
             if (changed)
@@ -390,6 +371,7 @@ int publish_main(int argc, char **argv, int (*answer)())
         }
         ::close(fd);
     }
+    const file_mark config = mark_of(qor_config_file());
     parse_xml_config();
     std::map<int, published> contests;
     bool failed = false;
@@ -398,6 +380,6 @@ int publish_main(int argc, char **argv, int (*answer)())
         failed = failed || contests[number].failed;
     }
     if (keep_watching)
-        return watch(answer, dir, contests);
+        return watch(answer, dir, contests, config);
     return failed ? 1 : 0;
 }

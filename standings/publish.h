@@ -17,9 +17,14 @@
 // contest again once one of its files changes (inotify wakes it at once; a stat of
 // each file every quarter of a second is the fallback where inotify is not to be
 // had) or the contest clock reaches a moment its pages show (the next shown clock
-// step, the freeze, the end, the thaw), and every contest again when the site
-// configuration changes. It ends on SIGTERM or SIGINT with status 0.
+// step, the freeze, the end, the thaw), a contest that failed again a second after
+// it failed, and every contest again when the site configuration changes. It ends
+// on SIGTERM or SIGINT with status 0.
 #pragma once
+
+// The largest contest number the program takes: ejudge names contests with six
+// digits.
+constexpr int max_contest_number = 999999;
 
 // Runs standings with the arguments argc, argv (argv[1] is "--publish");
 // answer() answers the request of the environment as the CGI program does and

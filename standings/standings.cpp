@@ -103,6 +103,7 @@
 #include "ejudge/contest_load.h"
 #include "ejudge/ej_runlog.h"
 #include "ejudge/serve_cfg.h"
+#include "file_io.h"
 #include "gzip_body.h"
 #include "http_cache.h"
 #include "page_refresh.h"
@@ -136,8 +137,7 @@
 namespace
 {
 
-const int max_contest_number = 999999; // ejudge names contests with six digits
-const int max_merged = 100;            // contests of one merge list
+const int max_merged = 100; // contests of one merge list
 
 const char jury_notice[] =
     "<p class=\"jury\"><b>Jury's view</b>: every run counts, the freeze included. "
@@ -193,18 +193,6 @@ bool accepts_gzip(const char *header)
 // The memory file that collects the page, and the real standard output.
 int page_fd = -1;
 int client_fd = -1;
-
-bool write_all(int fd, const char *data, size_t n)
-{
-    while (n > 0) {
-        const ssize_t put = ::write(fd, data, n);
-        if (put <= 0)
-            return false;
-        data += put;
-        n -= static_cast<size_t>(put);
-    }
-    return true;
-}
 
 // At exit: the collected page goes to the client, its body compressed.
 void send_page()

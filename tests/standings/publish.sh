@@ -6,7 +6,8 @@
 #   - a contest that fails keeps its files and is reported, exit status 1;
 #   - a second round with nothing changed replaces no file;
 #   - --watch publishes a contest again after a run is appended to its runlog, and
-#     after a shown clock step, and ends on SIGTERM with status 0;
+#     after a shown clock step, tries a contest that fails again once a second, not
+#     on every tick, and ends on SIGTERM with status 0;
 #   - the usage errors.
 # Exit status 0 when every check passes, 1 otherwise.
 set -u
@@ -124,6 +125,45 @@ status=$?
 watcher=""
 check "--watch: SIGTERM ends it with status 0 (got $status)" "$(yes_if test "$status" -eq 0)"
 check "--watch: no failure on the error stream" "$(yes_if sh -c "! grep -q '^standings:' '$work/watch.err'")"
+
+# --watch, a contest whose folder cannot be written (a file in its place): tried again
+# a second after each failure, not on every tick, and published once it can be
+# written, though none of its files changed
+rm -rf "$work/out/13"
+: >"$work/out/13"
+env -i PATH="$PATH" QOR_LIB_CONFIG="$work/site.xml" TZ=MSK-3 \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
+    "$program" --publish "$work/out" --watch 2>"$work/watch2.err" &
+watcher=$!
+tries() { grep -c "^standings: cannot write $work/out/13/index.html$" "$work/watch2.err"; }
+i=0
+while [ "$i" -lt 30 ] && [ "$(tries)" -lt 1 ]; do
+    sleep 0.1
+    i=$((i + 1))
+done
+check "--watch: a folder that cannot be written, reported" "$(yes_if test "$(tries)" -ge 1)"
+from=$(date +%s%N)
+before=$(tries)
+sleep 2
+after=$(tries)
+to=$(date +%s%N)
+# in W whole seconds at most W + 1 tries begin, and one more was under way
+most=$(((to - from) / 1000000000 + 2))
+check "--watch: a contest that fails, tried at most once a second ($((after - before)) tries, at most $most)" \
+    "$(yes_if test "$((after - before))" -le "$most")"
+rm "$work/out/13"
+i=0
+while [ "$i" -lt 50 ] && [ ! -e "$work/out/13/index.html" ]; do
+    sleep 0.1
+    i=$((i + 1))
+done
+check "--watch: the folder can be written again, the contest published, the CGI's bodies" \
+    "$(yes_if same_as_cgi 13)"
+kill -TERM "$watcher"
+wait "$watcher"
+status=$?
+watcher=""
+check "--watch: SIGTERM ends it with status 0 (got $status)" "$(yes_if test "$status" -eq 0)"
 
 for args in "--publish" "--publish $work/out --watch --watch" "--publish $work/out --jury"; do
     # shellcheck disable=SC2086

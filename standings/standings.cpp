@@ -200,11 +200,8 @@ void send_page()
     if (page_fd < 0)
         return;
     std::fflush(stdout);
-    std::string page;
-    char piece[65536];
     ::lseek(page_fd, 0, SEEK_SET);
-    for (ssize_t n; (n = ::read(page_fd, piece, sizeof piece)) > 0;)
-        page.append(piece, static_cast<size_t>(n));
+    const std::string page = read_all(page_fd);
     ::dup2(client_fd, STDOUT_FILENO);
     ::close(page_fd);
     page_fd = -1;
